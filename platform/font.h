@@ -7,8 +7,11 @@
 #include <functional>
 #include <memory>
 
-/// A 32-bit colour value: 0x00BBGGRR, or a system colour (top bit set, platform/colors.h).
+/// A 32-bit colour value: 0x00BBGGRR, or a system colour (top bit set).
 using TColor = std::int32_t;
+
+/// The system colour of window text, a font's colour until one is set.
+constexpr TColor clWindowText = static_cast<TColor>(0x80000008u);
 
 // The character set of a font record; 1 lets the system choose.
 constexpr std::uint8_t DEFAULT_CHARSET = 1;
@@ -42,10 +45,11 @@ using HFONT = std::shared_ptr<const FontObject>;
 /// Makes a system font from `record`; empty when the system makes none.
 HFONT CreateFontIndirectA(const LOGFONTA &record);
 /// Copies the record of `font` into `buffer` (room for `size` bytes); returns the count of
-/// bytes copied, 0 for an empty handle or too small a buffer.
+/// bytes copied, 0 for an empty handle or too small a buffer. A null buffer asks for the size.
 int GetObjectA(const HFONT &font, int size, void *buffer);
 
-/// a × b / c, rounded half away from zero as the system does; -1 when c is 0.
+/// a × b / c with a 64-bit product, rounded half away from zero as the system does; -1 when
+/// c is 0 or the result does not fit 32 bits.
 int MulDiv(int a, int b, int c);
 
 enum TFontStyle : std::uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
@@ -59,7 +63,9 @@ enum class TFontPitch { fpDefault, fpVariable, fpFixed };
 /// it has; then the record is rebuilt from the properties. The colour is outside the record.
 class TFont {
 public:
-    TFont(); ///< the framework's defaults: regular, DEFAULT_CHARSET, default pitch, black
+    /// The framework's defaults: "MS Sans Serif", height -11 (8 points at 96 pixels per
+    /// inch), regular, DEFAULT_CHARSET, default pitch, clWindowText.
+    TFont();
     TFont(const TFont &other);
     TFont &operator=(const TFont &other);
     ~TFont();
@@ -68,11 +74,13 @@ public:
     void Assign(const TFont &source);
 
     const QString &Name() const;
-    void SetName(const QString &name);
+    void SetName(const QString &name); ///< an empty name is ignored, as the framework does
     int Height() const; ///< negative: character height in pixels
     void SetHeight(int height);
-    int Size() const; ///< points, from the height at the screen's pixels per inch
-    void SetSize(int points);
+    /// Points at the screen's pixels per inch: -MulDiv(Height, 72, ppi), so a positive
+    /// (cell) height gives a negative size.
+    int Size() const;
+    void SetSize(int points); ///< Height := -MulDiv(points, ppi, 72)
     TFontStyles Style() const;
     void SetStyle(TFontStyles style);
     std::uint8_t Charset() const;
