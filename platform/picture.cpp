@@ -1,0 +1,351 @@
+// SPDX-License-Identifier: MIT
+#include "platform/picture.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+
+#include <algorithm>
+#include <array>
+#include <csetjmp>
+#include <cstdio> // jpeglib.h needs FILE and size_t declared first
+#include <memory>
+#include <new>
+#include <vector>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+namespace {
+
+// A progressive file can hold any number of scans, each a full pass over the coefficients;
+// real files have about ten. Past this many, decoding is a denial of service, not a picture.
+constexpr int kMaxJpegScans = 200;
+// libjpeg's own working memory (coefficient buffers of progressive files, mostly).
+constexpr long kMaxJpegWorkingBytes = 1024L * 1024 * 1024;
+
+// ---- JPEG through libjpeg ------------------------------------------------------------
+
+struct JpegError {
+    jpeg_error_mgr manager; // first: libjpeg hands back a pointer to it
+    std::jmp_buf jump;
+};
+
+struct JpegDecoder {
+    jpeg_decompress_struct info{};
+    JpegError error{};
+    jpeg_progress_mgr progress{};
+};
+
+struct JpegDecoderDeleter {
+    void operator()(JpegDecoder *decoder) const noexcept
+    {
+        jpeg_destroy_decompress(&decoder->info); // safe also when creation failed: mem is null
+        delete decoder;
+    }
+};
+using JpegDecoderPtr = std::unique_ptr<JpegDecoder, JpegDecoderDeleter>;
+
+[[noreturn]] void OnJpegError(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<JpegError *>(info->err)->jump, 1);
+}
+
+void OnJpegMessage(j_common_ptr info, int level)
+{
+    // A truncated file is a failure, not a picture with a grey lower part. Other warnings
+    // (stray bytes between markers and the like) are common in real files and tolerated.
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+        OnJpegError(info);
+}
+
+void OnJpegProgress(j_common_ptr info)
+{
+    if (info->is_decompressor && reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxJpegScans)
+        OnJpegError(info);
+}
+
+// Each step below runs libjpeg under its own setjmp and holds nothing with a destructor, so
+// the longjmp of an error crosses only C frames and skips no C++ clean-up.
+
+bool JpegCreate(JpegDecoder &decoder)
+{
+    decoder.info.err = jpeg_std_error(&decoder.error.manager);
+    decoder.error.manager.error_exit = OnJpegError;
+    decoder.error.manager.emit_message = OnJpegMessage;
+    if (setjmp(decoder.error.jump))
+        return false;
+    jpeg_create_decompress(&decoder.info);
+    decoder.progress.progress_monitor = OnJpegProgress;
+    decoder.info.progress = &decoder.progress;
+    decoder.info.mem->max_memory_to_use = kMaxJpegWorkingBytes;
+    return true;
+}
+
+bool JpegReadHeader(JpegDecoder &decoder, const QByteArray &bytes)
+{
+    if (setjmp(decoder.error.jump))
+        return false;
+    jpeg_mem_src(&decoder.info, reinterpret_cast<const unsigned char *>(bytes.constData()),
+                 static_cast<unsigned long>(bytes.size()));
+    return jpeg_read_header(&decoder.info, TRUE) == JPEG_HEADER_OK;
+}
+
+bool JpegCalcOutputDimensions(JpegDecoder &decoder)
+{
+    if (setjmp(decoder.error.jump))
+        return false;
+    jpeg_calc_output_dimensions(&decoder.info);
+    return true;
+}
+
+// CMYK rows arrive in `cmykRow` and are converted into the image's lines; every other
+// kind is decoded straight into the image's lines.
+bool JpegDecompress(JpegDecoder &decoder, uchar *bits, qsizetype bytesPerLine, JSAMPLE *cmykRow,
+                    bool adobeInverted)
+{
+    if (setjmp(decoder.error.jump))
+        return false;
+    j_decompress_ptr info = &decoder.info;
+    jpeg_start_decompress(info);
+    while (info->output_scanline < info->output_height) {
+        uchar *line = bits + qsizetype(info->output_scanline) * bytesPerLine;
+        if (cmykRow == nullptr) {
+            // Several lines per call where the upsampler makes them together.
+            std::array<JSAMPROW, 4> rows{};
+            const JDIMENSION count = std::min<JDIMENSION>(
+                {JDIMENSION(rows.size()), JDIMENSION(info->rec_outbuf_height),
+                 info->output_height - info->output_scanline});
+            for (JDIMENSION i = 0; i < count; ++i)
+                rows[i] = line + qsizetype(i) * bytesPerLine;
+            jpeg_read_scanlines(info, rows.data(), count);
+            continue;
+        }
+        JSAMPROW row = cmykRow;
+        jpeg_read_scanlines(info, &row, 1);
+        auto *out = reinterpret_cast<QRgb *>(line);
+        for (JDIMENSION x = 0; x < info->output_width; ++x) {
+            const JSAMPLE *p = cmykRow + 4 * x;
+            // Adobe's files store the inks inverted: the value is then the light left.
+            const unsigned c = adobeInverted ? p[0] : 255u - p[0];
+            const unsigned m = adobeInverted ? p[1] : 255u - p[1];
+            const unsigned y = adobeInverted ? p[2] : 255u - p[2];
+            const unsigned k = adobeInverted ? p[3] : 255u - p[3];
+            out[x] = qRgb(int(c * k / 255), int(m * k / 255), int(y * k / 255));
+        }
+    }
+    jpeg_finish_decompress(info);
+    return true;
+}
+
+bool IsJpeg(const QByteArray &bytes)
+{
+    return bytes.size() >= 3 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xD8 && uchar(bytes[2]) == 0xFF;
+}
+
+double JfifDotsPerInch(const jpeg_decompress_struct &info, UINT16 density)
+{
+    if (!info.saw_JFIF_marker || density == 0)
+        return 0;
+    switch (info.density_unit) {
+    case 1: return density;
+    case 2: return density * 2.54;
+    default: return 0; // an aspect ratio only
+    }
+}
+
+Picture DecodeJpeg(const QByteArray &bytes, QSize maxSize)
+{
+    JpegDecoderPtr decoder(new JpegDecoder);
+    if (!JpegCreate(*decoder) || !JpegReadHeader(*decoder, bytes))
+        return {};
+    jpeg_decompress_struct &info = decoder->info;
+    // The picture's own size decides, also for a scaled preview.
+    if (qint64(info.image_width) * info.image_height > kMaxPicturePixels)
+        return {};
+
+    if (maxSize.isValid()) {
+        info.scale_num = 1;
+        info.scale_denom = unsigned(JpegScaleDenominator(QSize(int(info.image_width), int(info.image_height)), maxSize));
+    }
+
+    QImage::Format format = QImage::Format_RGB32;
+    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    if (info.jpeg_color_space == JCS_GRAYSCALE) {
+        info.out_color_space = JCS_GRAYSCALE;
+        format = QImage::Format_Grayscale8;
+    } else if (cmyk) {
+        info.out_color_space = JCS_CMYK;
+    } else {
+#if defined(JCS_ALPHA_EXTENSIONS)
+        // Straight into QImage's 0xffRRGGBB words, the alpha byte set to 0xff by libjpeg.
+        info.out_color_space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+#else
+        info.out_color_space = JCS_RGB;
+        format = QImage::Format_RGB888;
+#endif
+    }
+    if (!JpegCalcOutputDimensions(*decoder))
+        return {};
+
+    QImage image(int(info.output_width), int(info.output_height), format);
+    if (image.isNull())
+        return {};
+    std::vector<JSAMPLE> cmykRow(cmyk ? std::size_t(info.output_width) * 4 : 0);
+    if (!JpegDecompress(*decoder, image.bits(), image.bytesPerLine(), cmyk ? cmykRow.data() : nullptr,
+                        info.saw_Adobe_marker != 0))
+        return {};
+
+    Picture picture;
+    picture.dotsPerInchX = JfifDotsPerInch(info, info.X_density);
+    picture.dotsPerInchY = JfifDotsPerInch(info, info.Y_density);
+    if (picture.dotsPerInchX > 0 && picture.dotsPerInchY > 0) {
+        image.setDotsPerMeterX(qRound(picture.dotsPerInchX / 0.0254));
+        image.setDotsPerMeterY(qRound(picture.dotsPerInchY / 0.0254));
+    } else {
+        picture.dotsPerInchX = picture.dotsPerInchY = 0;
+    }
+    picture.image = std::move(image);
+    return picture;
+}
+
+// ---- The other kinds through Qt's reader ---------------------------------------------
+
+void LimitQtReaderAllocation()
+{
+    // Qt's default (128 MB) is below a picture of kMaxPicturePixels at 4 bytes a pixel;
+    // the limit stays a backstop for formats whose header gives no size.
+    static const bool once = [] {
+        QImageReader::setAllocationLimit(int(kMaxPicturePixels * 4 / (1024 * 1024)) + 1);
+        return true;
+    }();
+    (void)once;
+}
+
+Picture DecodeWithQt(const QByteArray &bytes)
+{
+    LimitQtReaderAllocation();
+    QByteArray data = bytes; // QBuffer wants a non-const array; this shares, not copies
+    QBuffer buffer(&data);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray format = QImageReader::imageFormat(&buffer);
+    // Only the kinds the program offers; Qt's other readers stay out of reach of any file.
+    if (format != "png" && format != "bmp" && format != "gif" && format != "ico")
+        return {};
+    buffer.seek(0);
+    QImageReader reader(&buffer, format);
+    reader.setDecideFormatFromContent(false);
+    reader.setAutoTransform(false);
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > kMaxPicturePixels)
+        return {};
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
+        return {};
+    if (qint64(image.width()) * image.height() > kMaxPicturePixels)
+        return {};
+
+    Picture picture;
+    // Qt gives a picture without a stated resolution its default: that counts as none.
+    const QImage plain(1, 1, QImage::Format_RGB32);
+    if (image.dotsPerMeterX() != plain.dotsPerMeterX() || image.dotsPerMeterY() != plain.dotsPerMeterY()) {
+        if (image.dotsPerMeterX() > 0 && image.dotsPerMeterY() > 0) {
+            picture.dotsPerInchX = image.dotsPerMeterX() * 0.0254;
+            picture.dotsPerInchY = image.dotsPerMeterY() * 0.0254;
+        }
+    }
+    picture.image = std::move(image);
+    return picture;
+}
+
+Picture Decode(const QByteArray &bytes, QSize maxSize)
+{
+    if (bytes.isEmpty())
+        return {};
+    try {
+        Picture picture = IsJpeg(bytes) ? DecodeJpeg(bytes, maxSize) : DecodeWithQt(bytes);
+        if (picture.IsNull() || !maxSize.isValid())
+            return picture;
+        const QSize fitted = FittedPictureSize(picture.image.size(), maxSize);
+        if (fitted != picture.image.size())
+            picture.image = picture.image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return picture;
+    } catch (const std::bad_alloc &) {
+        return {};
+    }
+}
+
+QByteArray ReadPictureFile(const QString &path)
+{
+    // isFile() is false for folders, devices and pipes, which could never end or never hold a picture.
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile())
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = file.read(kMaxPictureFileBytes + 1);
+    if (bytes.size() > kMaxPictureFileBytes)
+        return {};
+    return bytes;
+}
+
+} // namespace
+
+QSize FittedPictureSize(QSize sourceSize, QSize maxSize)
+{
+    if (sourceSize.isEmpty() || maxSize.isEmpty())
+        return {};
+    if (sourceSize.width() <= maxSize.width() && sourceSize.height() <= maxSize.height())
+        return sourceSize;
+    QSize fitted = sourceSize.scaled(maxSize, Qt::KeepAspectRatio);
+    return fitted.expandedTo(QSize(1, 1));
+}
+
+int JpegScaleDenominator(QSize sourceSize, QSize maxSize)
+{
+    const QSize fitted = FittedPictureSize(sourceSize, maxSize);
+    if (!fitted.isValid())
+        return 1;
+    for (int denominator : {8, 4, 2}) {
+        const int width = (sourceSize.width() + denominator - 1) / denominator;
+        const int height = (sourceSize.height() + denominator - 1) / denominator;
+        if (width >= fitted.width() && height >= fitted.height())
+            return denominator;
+    }
+    return 1;
+}
+
+Picture LoadPictureFromData(const QByteArray &bytes)
+{
+    return Decode(bytes, QSize());
+}
+
+Picture LoadPicture(const QString &path)
+{
+    try {
+        return LoadPictureFromData(ReadPictureFile(path));
+    } catch (const std::bad_alloc &) {
+        return {};
+    }
+}
+
+Picture LoadPictureScaledFromData(const QByteArray &bytes, QSize maxSize)
+{
+    if (maxSize.isEmpty())
+        return {};
+    return Decode(bytes, maxSize);
+}
+
+Picture LoadPictureScaled(const QString &path, QSize maxSize)
+{
+    if (maxSize.isEmpty())
+        return {};
+    try {
+        return LoadPictureScaledFromData(ReadPictureFile(path), maxSize);
+    } catch (const std::bad_alloc &) {
+        return {};
+    }
+}

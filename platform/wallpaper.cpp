@@ -1,0 +1,218 @@
+// SPDX-License-Identifier: MIT
+#include "platform/wallpaper.h"
+
+#include "platform/pixels_per_inch.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QtMath>
+
+#include <cmath>
+
+QImage BuiltInTile()
+{
+    return LoadPicture(QString::fromLatin1(kBuiltInTilePath)).image;
+}
+
+// ---- TAdvImage ------------------------------------------------------------------------
+
+bool TAdvImage::LoadFromFile(const QString &path) noexcept
+{
+    try {
+        Picture picture = LoadPicture(path);
+        const bool loaded = !picture.IsNull();
+        // Emptying an empty picture changes nothing, and tells no one.
+        if (loaded || !Empty())
+            SetPicture(picture);
+        return loaded;
+    } catch (...) {
+        // The owner's handler may throw; a load still reaches no caller.
+        m_picture = Picture();
+        ++m_generation;
+        return false;
+    }
+}
+
+void TAdvImage::Assign(const TAdvImage &source)
+{
+    if (&source != this)
+        SetPicture(source.m_picture);
+}
+
+void TAdvImage::SetImage(const QImage &image, double dotsPerInchX, double dotsPerInchY)
+{
+    SetPicture(Picture{image, dotsPerInchX, dotsPerInchY});
+}
+
+void TAdvImage::SetPicture(const Picture &picture)
+{
+    m_picture = picture;
+    if (m_picture.IsNull() || !(m_picture.dotsPerInchX > 0) || !(m_picture.dotsPerInchY > 0))
+        m_picture.dotsPerInchX = m_picture.dotsPerInchY = 0;
+    Changed();
+}
+
+void TAdvImage::Clear()
+{
+    SetPicture(Picture());
+}
+
+QSize TAdvImage::NaturalSize() const
+{
+    if (Empty())
+        return QSize(0, 0);
+    const QSize pixels = m_picture.image.size();
+    if (m_picture.dotsPerInchX <= 0)
+        return pixels;
+    const double ppi = ScreenPixelsPerInch();
+    const auto natural = [ppi](int length, double dpi) {
+        return int(std::min(std::lround(length * ppi / dpi), long(1) << 30));
+    };
+    return QSize(natural(pixels.width(), m_picture.dotsPerInchX), natural(pixels.height(), m_picture.dotsPerInchY));
+}
+
+void TAdvImage::Changed()
+{
+    ++m_generation;
+    if (OnChange)
+        OnChange();
+}
+
+// ---- TWallPaper -----------------------------------------------------------------------
+
+TWallPaper::TWallPaper(QWidget *parent) : QWidget(parent)
+{
+    // Never fill the background: where the control draws nothing, its parent shows.
+    setAutoFillBackground(false);
+    m_image.OnChange = [this] { PictureChanged(); };
+}
+
+void TWallPaper::PictureChanged()
+{
+    m_cacheValid = false;
+    m_cache = QPixmap(); // an old picture's pixels are never drawn again
+    setAttribute(Qt::WA_OpaquePaintEvent, DrawsPicture() && !m_image.Image().hasAlphaChannel());
+    // A successful load redraws the whole control; emptying it does not.
+    if (!m_image.Empty())
+        update();
+}
+
+bool TWallPaper::DrawsPicture() const
+{
+    const QSize natural = m_image.NaturalSize();
+    return !m_image.Empty() && natural.width() > 0 && natural.height() > 0;
+}
+
+TWallPaper::CacheKey TWallPaper::CurrentKey() const
+{
+    const qreal ratio = devicePixelRatioF();
+    return CacheKey{m_image.Generation(),
+                    QSize(qCeil(width() * ratio), qCeil(height() * ratio)),
+                    ScreenPixelsPerInch()};
+}
+
+void TWallPaper::EnsureCache()
+{
+    const CacheKey key = CurrentKey();
+    if (m_cacheValid && key == m_cacheKey)
+        return;
+    m_cacheKey = key;
+    m_cacheValid = true;
+    m_cache = QPixmap();
+    const bool draws = DrawsPicture();
+    setAttribute(Qt::WA_OpaquePaintEvent, draws && !m_image.Image().hasAlphaChannel());
+    if (!draws || key.deviceSize.isEmpty())
+        return;
+    ++m_cacheBuilds;
+
+    // Composed in device pixels; the tile's natural size is in the control's own pixels.
+    const qreal ratio = devicePixelRatioF();
+    const QSize area = key.deviceSize;
+    const QSize natural = m_image.NaturalSize();
+    const QSize tileSize(qMax(1, qRound(natural.width() * ratio)), qMax(1, qRound(natural.height() * ratio)));
+    const QImage &source = m_image.Image();
+
+    // Only the part of a tile that can show is scaled: a tile larger than the control is
+    // cropped first, so a huge picture never makes a huge scaled copy.
+    QImage tile;
+    if (tileSize == source.size()) {
+        tile = source;
+    } else {
+        const double scaleX = double(tileSize.width()) / source.width();
+        const double scaleY = double(tileSize.height()) / source.height();
+        const int shownWidth = std::min(tileSize.width(), area.width());
+        const int shownHeight = std::min(tileSize.height(), area.height());
+        const int sourceWidth = std::min(source.width(), int(std::ceil(shownWidth / scaleX)) + 1);
+        const int sourceHeight = std::min(source.height(), int(std::ceil(shownHeight / scaleY)) + 1);
+        const QSize scaled(sourceWidth == source.width() ? tileSize.width() : qMax(1, qRound(sourceWidth * scaleX)),
+                           sourceHeight == source.height() ? tileSize.height() : qMax(1, qRound(sourceHeight * scaleY)));
+        tile = source.copy(0, 0, sourceWidth, sourceHeight)
+                   .scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    if (tile.isNull())
+        return;
+
+    QPixmap cache(area);
+    if (cache.isNull())
+        return;
+    if (tile.hasAlphaChannel())
+        cache.fill(Qt::transparent);
+    {
+        QPainter painter(&cache);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        for (int y = 0; y < area.height(); y += tileSize.height()) {
+            for (int x = 0; x < area.width(); x += tileSize.width()) {
+                const QRect part(0, 0, std::min(tile.width(), area.width() - x), std::min(tile.height(), area.height() - y));
+                painter.drawImage(QPoint(x, y), tile, part);
+            }
+        }
+    }
+    cache.setDevicePixelRatio(ratio);
+    m_cache = std::move(cache);
+}
+
+void TWallPaper::paintEvent(QPaintEvent *event)
+{
+    EnsureCache();
+    if (m_cache.isNull())
+        return; // nothing at all: the area is left as it is
+    QPainter painter(this);
+    const QRect exposed = event->rect();
+    const qreal ratio = m_cache.devicePixelRatio();
+    painter.drawPixmap(QRectF(exposed), m_cache,
+                       QRectF(exposed.x() * ratio, exposed.y() * ratio, exposed.width() * ratio, exposed.height() * ratio));
+}
+
+void TWallPaper::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_pressed = true;
+    QWidget::mousePressEvent(event);
+}
+
+void TWallPaper::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    const bool click = m_pressed && !m_releaseEndsDoubleClick && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    m_releaseEndsDoubleClick = false;
+    if (click && OnClick)
+        OnClick();
+}
+
+void TWallPaper::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    // The release that ends a double click is no second click.
+    m_pressed = false;
+    m_releaseEndsDoubleClick = true;
+    if (OnDblClick)
+        OnDblClick();
+}

@@ -1,0 +1,274 @@
+// SPDX-License-Identifier: MIT
+#include "platform/picture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdlib>
+
+namespace {
+
+QString Fixture(const char *name)
+{
+    return QStringLiteral(QUORVANE_TEST_DATA "/pictures/") + QLatin1String(name);
+}
+
+QByteArray FixtureBytes(const char *name)
+{
+    QFile file(Fixture(name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", name);
+    return file.readAll();
+}
+
+bool Near(QColor actual, QColor expected, int tolerance = 12)
+{
+    return std::abs(actual.red() - expected.red()) <= tolerance
+        && std::abs(actual.green() - expected.green()) <= tolerance
+        && std::abs(actual.blue() - expected.blue()) <= tolerance;
+}
+
+QByteArray Describe(QColor color)
+{
+    return QStringLiteral("rgb(%1, %2, %3)").arg(color.red()).arg(color.green()).arg(color.blue()).toLatin1();
+}
+
+} // namespace
+
+class TestPicture : public QObject {
+    Q_OBJECT
+
+private slots:
+    void decodesPictures_data();
+    void decodesPictures();
+    void readsResolution_data();
+    void readsResolution();
+    void failsCleanly_data();
+    void failsCleanly();
+    void failsOnFoldersAndMissingFiles();
+    void refusesHugePicturesFromTheirHeader_data();
+    void refusesHugePicturesFromTheirHeader();
+    void scaleDenominator_data();
+    void scaleDenominator();
+    void decodesScaled_data();
+    void decodesScaled();
+    void loadsBuiltInResources_data();
+    void loadsBuiltInResources();
+};
+
+void TestPicture::decodesPictures_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<QColor>("colour");
+
+    // JPEG through libjpeg: each quadrant's colour, so a swapped channel order shows.
+    const QString quadrants = Fixture("quadrants.jpg");
+    QTest::newRow("jpeg red, top left") << quadrants << QSize(64, 48) << QPoint(8, 6) << QColor(255, 0, 0);
+    QTest::newRow("jpeg green, top right") << quadrants << QSize(64, 48) << QPoint(56, 6) << QColor(0, 255, 0);
+    QTest::newRow("jpeg blue, bottom left") << quadrants << QSize(64, 48) << QPoint(8, 42) << QColor(0, 0, 255);
+    QTest::newRow("jpeg white, bottom right") << quadrants << QSize(64, 48) << QPoint(56, 42) << QColor(255, 255, 255);
+    QTest::newRow("progressive jpeg") << Fixture("progressive.jpg") << QSize(64, 48) << QPoint(56, 42) << QColor(255, 255, 255);
+    QTest::newRow("grayscale jpeg") << Fixture("gray.jpg") << QSize(40, 30) << QPoint(20, 15) << QColor(128, 128, 128);
+    QTest::newRow("cmyk jpeg, Adobe inverted") << Fixture("cmyk.jpg") << QSize(16, 16) << QPoint(8, 8) << QColor(255, 0, 0);
+    // The others through Qt's reader.
+    QTest::newRow("png") << Fixture("sample.png") << QSize(20, 10) << QPoint(10, 5) << QColor(255, 128, 0);
+    QTest::newRow("bmp") << Fixture("sample.bmp") << QSize(20, 10) << QPoint(10, 5) << QColor(255, 128, 0);
+    QTest::newRow("gif") << Fixture("sample.gif") << QSize(20, 10) << QPoint(10, 5) << QColor(255, 128, 0);
+    QTest::newRow("ico") << Fixture("sample.ico") << QSize(16, 16) << QPoint(8, 8) << QColor(255, 128, 0);
+}
+
+void TestPicture::decodesPictures()
+{
+    QFETCH(QString, file);
+    QFETCH(QSize, size);
+    QFETCH(QPoint, at);
+    QFETCH(QColor, colour);
+
+    const Picture picture = LoadPicture(file);
+    QVERIFY(!picture.IsNull());
+    QCOMPARE(picture.image.size(), size);
+    const QColor actual = picture.image.pixelColor(at);
+    QVERIFY2(Near(actual, colour), Describe(actual).constData());
+
+    // The kind is told by content: the same bytes under a misleading name still load.
+    QTemporaryDir dir;
+    const QString renamed = dir.filePath("picture.txt");
+    QVERIFY(QFile::copy(file, renamed));
+    QCOMPARE(LoadPicture(renamed).image.size(), size);
+}
+
+void TestPicture::readsResolution_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<double>("dotsPerInch");
+
+    QTest::newRow("jfif dots per inch") << Fixture("dpi300.jpg") << 300.0;
+    QTest::newRow("jfif dots per centimetre") << Fixture("dpcm.jpg") << 101.6;
+    QTest::newRow("jfif aspect ratio only: none") << Fixture("quadrants.jpg") << 0.0;
+    QTest::newRow("png pHYs") << Fixture("sample.png") << 144.0;
+    QTest::newRow("bmp without resolution") << Fixture("sample.bmp") << 0.0;
+    QTest::newRow("gif: none") << Fixture("sample.gif") << 0.0;
+}
+
+void TestPicture::readsResolution()
+{
+    QFETCH(QString, file);
+    QFETCH(double, dotsPerInch);
+
+    const Picture picture = LoadPicture(file);
+    QVERIFY(!picture.IsNull());
+    // pHYs stores whole dots per metre: 144 dpi comes back within a hundredth.
+    QVERIFY2(qAbs(picture.dotsPerInchX - dotsPerInch) < 0.05, QByteArray::number(picture.dotsPerInchX).constData());
+    QVERIFY2(qAbs(picture.dotsPerInchY - dotsPerInch) < 0.05, QByteArray::number(picture.dotsPerInchY).constData());
+}
+
+void TestPicture::failsCleanly_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    const QByteArray jpeg = FixtureBytes("quadrants.jpg");
+    const QByteArray progressive = FixtureBytes("progressive.jpg");
+    const QByteArray png = FixtureBytes("sample.png");
+
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("text") << QByteArray("This is no picture at all.\r\n");
+    QTest::newRow("jpeg signature, then garbage") << QByteArray("\xFF\xD8\xFF\xE0 garbage garbage garbage", 27);
+    QTest::newRow("jpeg header only") << jpeg.left(jpeg.indexOf("\xFF\xDA"));
+    const qsizetype scan = jpeg.indexOf("\xFF\xDA");
+    QTest::newRow("jpeg truncated in its data") << jpeg.left(scan + (jpeg.size() - scan) / 2);
+    QTest::newRow("progressive jpeg truncated") << progressive.left(progressive.size() * 2 / 3);
+    QByteArray badTable = jpeg;
+    badTable[badTable.indexOf("\xFF\xC4") + 4] = char(0x7F); // a Huffman table of an impossible class
+    QTest::newRow("jpeg with a broken Huffman table") << badTable;
+    QTest::newRow("png truncated") << png.left(png.size() / 2);
+    // Kinds Qt could read but the program does not offer stay out.
+    QTest::newRow("xpm") << QByteArray("/* XPM */\nstatic char *x[] = {\"1 1 1 1\", \"a c #ff0000\", \"a\"};\n");
+    QTest::newRow("ppm") << QByteArray("P6 1 1 255\n\xFF\x00\x00", 14);
+}
+
+void TestPicture::failsCleanly()
+{
+    QFETCH(QByteArray, bytes);
+
+    QVERIFY(LoadPictureFromData(bytes).IsNull());
+    QVERIFY(LoadPictureScaledFromData(bytes, QSize(8, 8)).IsNull());
+
+    QTemporaryDir dir;
+    QFile file(dir.filePath("picture.jpg"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    const Picture picture = LoadPicture(file.fileName());
+    QVERIFY(picture.IsNull());
+    QCOMPARE(picture.dotsPerInchX, 0.0);
+}
+
+void TestPicture::failsOnFoldersAndMissingFiles()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("folder.jpg"));
+    QVERIFY(LoadPicture(dir.filePath("folder.jpg")).IsNull());
+    QVERIFY(LoadPicture(dir.filePath("missing.jpg")).IsNull());
+    QVERIFY(LoadPicture(QString()).IsNull());
+    QVERIFY(LoadPicture(QStringLiteral(":/no-such-resource.jpg")).IsNull());
+    QVERIFY(LoadPicture(QStringLiteral("/dev/zero")).IsNull()); // never ends: must not be read
+}
+
+void TestPicture::refusesHugePicturesFromTheirHeader_data()
+{
+    QTest::addColumn<QString>("file");
+    // Tiny files whose headers claim far more than the limit: refused before decoding,
+    // which would otherwise take gigabytes.
+    QTest::newRow("jpeg 30000 x 30000") << Fixture("huge_30000x30000.jpg");
+    QTest::newRow("jpeg 12000 x 9000, just over the limit") << Fixture("over_limit_12000x9000.jpg");
+    QTest::newRow("png 30000 x 30000") << Fixture("huge_30000x30000.png");
+}
+
+void TestPicture::refusesHugePicturesFromTheirHeader()
+{
+    QFETCH(QString, file);
+    QVERIFY(LoadPicture(file).IsNull());
+    // A preview decodes at 1/8 scale, yet the picture's own size decides.
+    QVERIFY(LoadPictureScaled(file, QSize(100, 100)).IsNull());
+}
+
+void TestPicture::scaleDenominator_data()
+{
+    QTest::addColumn<QSize>("source");
+    QTest::addColumn<QSize>("maxSize");
+    QTest::addColumn<int>("denominator");
+
+    QTest::newRow("fits already") << QSize(640, 480) << QSize(800, 600) << 1;
+    QTest::newRow("just over half") << QSize(640, 480) << QSize(321, 241) << 1;
+    QTest::newRow("exactly half") << QSize(640, 480) << QSize(320, 240) << 2;
+    QTest::newRow("a quarter") << QSize(640, 480) << QSize(160, 160) << 4;
+    QTest::newRow("an eighth at most") << QSize(6000, 4000) << QSize(200, 200) << 8;
+    QTest::newRow("odd sizes round up") << QSize(65, 49) << QSize(9, 7) << 8;
+    QTest::newRow("the narrow side decides") << QSize(1000, 100) << QSize(250, 250) << 4;
+    QTest::newRow("no area") << QSize(640, 480) << QSize(0, 100) << 1;
+}
+
+void TestPicture::scaleDenominator()
+{
+    QFETCH(QSize, source);
+    QFETCH(QSize, maxSize);
+    QFETCH(int, denominator);
+    QCOMPARE(JpegScaleDenominator(source, maxSize), denominator);
+}
+
+void TestPicture::decodesScaled_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QSize>("maxSize");
+    QTest::addColumn<QSize>("size");
+
+    const QString jpeg = Fixture("quadrants.jpg");
+    QTest::newRow("jpeg, a quarter exactly") << jpeg << QSize(16, 16) << QSize(16, 12);
+    QTest::newRow("jpeg, scaled on from a quarter") << jpeg << QSize(10, 10) << QSize(10, 7);
+    QTest::newRow("jpeg, never enlarged") << jpeg << QSize(500, 500) << QSize(64, 48);
+    QTest::newRow("progressive jpeg") << Fixture("progressive.jpg") << QSize(32, 32) << QSize(32, 24);
+    QTest::newRow("png") << Fixture("sample.png") << QSize(10, 10) << QSize(10, 5);
+    QTest::newRow("no area") << jpeg << QSize(0, 0) << QSize(0, 0);
+}
+
+void TestPicture::decodesScaled()
+{
+    QFETCH(QString, file);
+    QFETCH(QSize, maxSize);
+    QFETCH(QSize, size);
+
+    const Picture picture = LoadPictureScaled(file, maxSize);
+    QCOMPARE(picture.image.size(), size);
+    if (picture.IsNull())
+        return;
+    // Colours survive scaling: the top-left corner stays red in the quadrant picture.
+    const QColor corner = picture.image.pixelColor(1, 1);
+    const QColor full = LoadPicture(file).image.pixelColor(1, 1);
+    QVERIFY2(Near(corner, full, 24), Describe(corner).constData());
+}
+
+void TestPicture::loadsBuiltInResources_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QSize>("size");
+    // Linked in from the platform library without any initialisation call.
+    QTest::newRow("tile") << QStringLiteral(":/tile.jpg") << QSize(96, 96);
+    QTest::newRow("icon") << QStringLiteral(":/quorvane.png") << QSize(32, 32);
+    QTest::newRow("large icon") << QStringLiteral(":/quorvane-256.png") << QSize(256, 256);
+}
+
+void TestPicture::loadsBuiltInResources()
+{
+    QFETCH(QString, path);
+    QFETCH(QSize, size);
+    const Picture picture = LoadPicture(path);
+    QCOMPARE(picture.image.size(), size);
+    QCOMPARE(picture.dotsPerInchX, 0.0); // shown at pixel size
+}
+
+QTEST_GUILESS_MAIN(TestPicture)
+#include "tst_picture.moc"
