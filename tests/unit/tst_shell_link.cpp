@@ -1,0 +1,423 @@
+// SPDX-License-Identifier: MIT
+#include "platform/shell_link.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+#include <unistd.h>
+
+namespace {
+
+const QString SampleTarget = QStringLiteral("/opt/Tools/Clock/clock");
+const QString SampleFolder = QStringLiteral("/opt/Tools/Clock/");
+const QString SampleArguments = QStringLiteral("1:1 \"/opt/Tools/Clock/quorvane.ini\"");
+const QString SampleDescription = QStringLiteral("Starts Quorvane without setup screen.");
+
+std::shared_ptr<IShellLinkA> NewLink(std::shared_ptr<IPersistFile> &file)
+{
+    std::shared_ptr<ShellLinkObject> object = CreateShellLink();
+    std::shared_ptr<IShellLinkA> link;
+    if (Failed(object->QueryShellLink(link)) || Failed(object->QueryPersistFile(file)))
+        return nullptr;
+    return link;
+}
+
+// The desktop's own steps: the program's fields, each call checked.
+HRESULT SaveSample(const QString &fileName, const QString &target = SampleTarget,
+                   const QString &arguments = SampleArguments)
+{
+    std::shared_ptr<IPersistFile> file;
+    const std::shared_ptr<IShellLinkA> link = NewLink(file);
+    if (!link)
+        return E_NOINTERFACE;
+    for (HRESULT step : {link->SetPath(QLatin1Char('"') + target + QLatin1Char('"')), link->SetArguments(arguments),
+                         link->SetRelativePath(SampleFolder, 0), link->SetWorkingDirectory(SampleFolder),
+                         link->SetDescription(SampleDescription), link->SetIconLocation(target, 0)}) {
+        if (Failed(step))
+            return step;
+    }
+    return file->Save(fileName, false);
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+quint32 U32At(const QByteArray &bytes, qsizetype offset)
+{
+    return qFromLittleEndian<quint32>(bytes.constData() + offset);
+}
+
+// lnkinfo's report of a link, or a null string when it is not installed.
+QString LnkInfo(const QString &path)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("lnkinfo"));
+    if (program.isEmpty())
+        return {};
+    QProcess process;
+    process.start(program, {path});
+    if (!process.waitForFinished(-1) || process.exitCode() != 0)
+        return QStringLiteral("lnkinfo failed: ") + QString::fromUtf8(process.readAllStandardError());
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The value of lnkinfo's line "<tab>label<tabs>: value".
+QString LnkInfoField(const QString &report, const QString &label)
+{
+    for (const QString &line : report.split(QLatin1Char('\n'))) {
+        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+        if (colon > 0 && line.left(colon).trimmed() == label)
+            return line.mid(colon + 1).trimmed();
+    }
+    return QStringLiteral("<no %1>").arg(label);
+}
+
+QString ExecLine(const QString &launcher)
+{
+    for (const QString &line : QString::fromUtf8(ReadAll(launcher)).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("Exec=")))
+            return line.mid(5);
+    }
+    return {};
+}
+
+// The Desktop Entry spec read back, independently of the writer: string-value escapes
+// first, then the Exec key's quoting, then "%%".
+QStringList ParseExec(const QString &value)
+{
+    QString text;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value.at(i) == QLatin1Char('\\') && i + 1 < value.size()) {
+            const QChar next = value.at(++i);
+            text += next == QLatin1Char('s')   ? QChar(' ')
+                    : next == QLatin1Char('n') ? QChar('\n')
+                    : next == QLatin1Char('t') ? QChar('\t')
+                    : next == QLatin1Char('r') ? QChar('\r')
+                                               : next;
+        } else {
+            text += value.at(i);
+        }
+    }
+    QStringList argv;
+    QString argument;
+    bool inArgument = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char(' ')) {
+            if (inArgument)
+                argv += argument;
+            argument.clear();
+            inArgument = false;
+        } else if (c == QLatin1Char('"')) {
+            inArgument = true;
+            for (++i; i < text.size() && text.at(i) != QLatin1Char('"'); ++i) {
+                if (text.at(i) == QLatin1Char('\\') && i + 1 < text.size())
+                    ++i;
+                argument += text.at(i);
+            }
+        } else {
+            inArgument = true;
+            argument += c;
+        }
+    }
+    if (inArgument)
+        argv += argument;
+    for (QString &a : argv)
+        a.replace(QLatin1String("%%"), QLatin1String("%"));
+    return argv;
+}
+
+// The same Exec value through a POSIX shell, whose double-quote rules the Exec key's are
+// modelled on: a second, independent reading of the quoting.
+QStringList ShellSplit(const QString &value)
+{
+    QString text = value;
+    text.replace(QLatin1String("\\\\"), QLatin1String("\\"));
+    text.replace(QLatin1String("%%"), QLatin1String("%"));
+    QProcess process;
+    process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("printf '%s\\n' ") + text});
+    process.waitForFinished(-1);
+    QStringList argv = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'));
+    argv.removeLast();
+    return argv;
+}
+
+} // namespace
+
+class tst_ShellLink : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        SetShellLinkCreationForTesting(std::nullopt);
+        QVERIFY(m_dir.isValid());
+    }
+
+    void sampleLinkReadsBackWithLnkinfo()
+    {
+        // The caller joins the desktop folder and the name with a backslash.
+        QCOMPARE(SaveSample(m_dir.path() + QStringLiteral("\\Quorvane.lnk")), S_OK);
+        const QString link = m_dir.filePath(QStringLiteral("Quorvane.lnk"));
+        QVERIFY(QFile::exists(link));
+        const QString report = LnkInfo(link);
+        if (report.isNull())
+            QSKIP("lnkinfo (Debian package liblnk-utils) is not installed: the link cannot be read back");
+        qInfo().noquote() << report;
+        QCOMPARE(LnkInfoField(report, QStringLiteral("Local path")), SampleTarget);
+        QCOMPARE(LnkInfoField(report, QStringLiteral("Description")), SampleDescription);
+        QCOMPARE(LnkInfoField(report, QStringLiteral("Relative path")), SampleFolder);
+        QCOMPARE(LnkInfoField(report, QStringLiteral("Working directory")), SampleFolder);
+        QCOMPARE(LnkInfoField(report, QStringLiteral("Command line arguments")), SampleArguments);
+        QCOMPARE(LnkInfoField(report, QStringLiteral("Icon location")), SampleTarget);
+        QCOMPARE(LnkInfoField(report, QStringLiteral("Drive type")), QStringLiteral("Fixed (3)"));
+    }
+
+    void nonAsciiTargetReadsBackWithLnkinfo()
+    {
+        const QString target = QStringLiteral("/opt/Uhr für Jürgen/時計");
+        QCOMPARE(SaveSample(m_dir.filePath(QStringLiteral("Quorvane.lnk")), target), S_OK);
+        const QString link = m_dir.filePath(QStringLiteral("Quorvane.lnk"));
+        const QByteArray bytes = ReadAll(link);
+        QCOMPARE(U32At(bytes, 0x4C + 4), 0x24u); // the LinkInfo header with Unicode offsets
+        const QString report = LnkInfo(link);
+        if (report.isNull())
+            QSKIP("lnkinfo (Debian package liblnk-utils) is not installed: the link cannot be read back");
+        QCOMPARE(LnkInfoField(report, QStringLiteral("Local path")), target);
+        QCOMPARE(LnkInfoField(report, QStringLiteral("Icon location")), target);
+    }
+
+    void header_data()
+    {
+        QTest::addColumn<bool>("allFields");
+        QTest::addColumn<quint32>("flags");
+        // HasLinkInfo 02, HasName 04, HasRelativePath 08, HasWorkingDir 10, HasArguments 20,
+        // HasIconLocation 40, IsUnicode 80.
+        QTest::newRow("every field") << true << 0xFEu;
+        QTest::newRow("target and arguments only") << false << 0xA2u;
+    }
+    void header()
+    {
+        QFETCH(bool, allFields);
+        QFETCH(quint32, flags);
+        const QString path = m_dir.filePath(QStringLiteral("Quorvane.lnk"));
+        if (allFields) {
+            QCOMPARE(SaveSample(path), S_OK);
+        } else {
+            std::shared_ptr<IPersistFile> file;
+            const auto link = NewLink(file);
+            link->SetPath(SampleTarget);
+            link->SetArguments(QStringLiteral("x"));
+            link->SetIconLocation(QString(), 7);
+            QCOMPARE(file->Save(path, false), S_OK);
+        }
+        const QByteArray bytes = ReadAll(path);
+        QVERIFY(bytes.size() > 0x4C + 4);
+        QCOMPARE(U32At(bytes, 0), 0x4Cu);
+        QCOMPARE(bytes.mid(4, 16).toHex(), QByteArray("0114020000000000c000000000000046"));
+        QCOMPARE(U32At(bytes, 20), flags);
+        QCOMPARE(bytes.mid(28, 24), QByteArray(24, '\0')); // the three times
+        QCOMPARE(U32At(bytes, 56), allFields ? 0u : 7u); // icon index
+        QCOMPARE(U32At(bytes, 60), 1u);                   // SW_SHOWNORMAL
+        QCOMPARE(bytes.mid(64, 2), QByteArray(2, '\0'));  // no hot key
+        QCOMPARE(U32At(bytes, 0x4C + 4), 0x1Cu);          // ASCII target: the short LinkInfo header
+        QCOMPARE(bytes.right(4), QByteArray(4, '\0'));    // terminal block
+        const quint32 linkInfoSize = U32At(bytes, 0x4C);
+        // Past the LinkInfo, the StringData: the description first, counted in UTF-16 units.
+        if (allFields) {
+            const qsizetype name = 0x4C + linkInfoSize;
+            QCOMPARE(qFromLittleEndian<quint16>(bytes.constData() + name), quint16(SampleDescription.size()));
+        }
+    }
+
+    void launcherExec_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("arguments");
+        QTest::addColumn<QStringList>("argv");
+
+        QTest::newRow("sample") << SampleTarget << SampleArguments
+                                << QStringList{SampleTarget, "1:1", "/opt/Tools/Clock/quorvane.ini"};
+        QTest::newRow("blanks in both") << "/opt/my clock/quorvane" << "1:1 \"/opt/my clock/quorvane.ini\""
+                                        << QStringList{"/opt/my clock/quorvane", "1:1", "/opt/my clock/quorvane.ini"};
+        QTest::newRow("double quote in the target") << "/opt/say \"hi\"/clock" << "1:1"
+                                                    << QStringList{"/opt/say \"hi\"/clock", "1:1"};
+        QTest::newRow("quotes group inside an argument") << SampleTarget << "a\"b c\"d  \"\"  e"
+                                                         << QStringList{SampleTarget, "ab cd", "e"};
+        QTest::newRow("backslash") << "/opt/back\\slash/clock" << "\"C:\\Tools\\x.ini\""
+                                   << QStringList{"/opt/back\\slash/clock", "C:\\Tools\\x.ini"};
+        QTest::newRow("shell characters") << "/opt/$HOME `id` &;|<>~*?#()'/clock" << "\"$1 `x`\""
+                                          << QStringList{"/opt/$HOME `id` &;|<>~*?#()'/clock", "$1 `x`"};
+        QTest::newRow("percent") << "/opt/100%/clock" << "%f \"50% off\""
+                                 << QStringList{"/opt/100%/clock", "%f", "50% off"};
+        QTest::newRow("non-ASCII") << "/opt/Uhr für Jürgen/時計" << "1:1 \"/home/zoë/Bureau/quorvane.ini\""
+                                   << QStringList{"/opt/Uhr für Jürgen/時計", "1:1", "/home/zoë/Bureau/quorvane.ini"};
+        QTest::newRow("tab inside quotes") << SampleTarget << "\"a\tb\""
+                                           << QStringList{SampleTarget, "a\tb"};
+    }
+    void launcherExec()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, arguments);
+        QFETCH(QStringList, argv);
+        QCOMPARE(SaveSample(m_dir.filePath(QStringLiteral("Quorvane.lnk")), target, arguments), S_OK);
+        const QString exec = ExecLine(m_dir.filePath(QStringLiteral("Quorvane.desktop")));
+        QVERIFY(!exec.isEmpty());
+        QCOMPARE(ParseExec(exec), argv);
+        if (!arguments.contains(QLatin1Char('\t')))
+            QCOMPARE(ShellSplit(exec), argv);
+    }
+
+    void launcherEntry()
+    {
+        QCOMPARE(SaveSample(m_dir.filePath(QStringLiteral("Quorvane.lnk"))), S_OK);
+        const QString launcher = m_dir.filePath(QStringLiteral("Quorvane.desktop"));
+        const QStringList lines = QString::fromUtf8(ReadAll(launcher)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.value(0), QStringLiteral("[Desktop Entry]"));
+        for (const QString expected : {"Type=Application", "Name=Quorvane", "Terminal=false",
+                                       "Comment=Starts Quorvane without setup screen.", "Path=/opt/Tools/Clock/",
+                                       "Icon=/opt/Tools/Clock/clock"})
+            QVERIFY2(lines.contains(expected), qPrintable(expected));
+        // The owner, group and other bits; Qt's "user" bits repeat the owner's.
+        QCOMPARE(QFile::permissions(launcher) & 0x7077,
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                     | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    }
+
+    void secondSaveReplacesBoth()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("Quorvane.lnk"));
+        QCOMPARE(SaveSample(path, QStringLiteral("/opt/first/clock")), S_OK);
+        const QByteArray firstLink = ReadAll(path);
+        QCOMPARE(SaveSample(path, QStringLiteral("/opt/second/clock")), S_OK);
+        QVERIFY(ReadAll(path) != firstLink);
+        QVERIFY(ReadAll(path).contains("/opt/second/clock"));
+        QCOMPARE(ParseExec(ExecLine(m_dir.filePath(QStringLiteral("Quorvane.desktop")))).value(0),
+                 QStringLiteral("/opt/second/clock"));
+        // No temporary is left beside them.
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 (QStringList{"Quorvane.desktop", "Quorvane.lnk"}));
+    }
+
+    void saveFailure_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<HRESULT>("result");
+        QTest::newRow("missing folder") << "missing" << false << E_PATHNOTFOUND;
+        QTest::newRow("folder is a file") << "plain-file" << false << E_PATHNOTFOUND;
+        QTest::newRow("read-only folder") << "locked" << true << E_ACCESSDENIED;
+    }
+    void saveFailure()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, readOnly);
+        QFETCH(HRESULT, result);
+        if (readOnly && geteuid() == 0)
+            QSKIP("running as root: a read-only folder can still be written");
+        QFile plain(m_dir.filePath(QStringLiteral("plain-file")));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        if (readOnly) {
+            QVERIFY(QDir(m_dir.path()).mkdir(folder));
+            QFile::setPermissions(m_dir.filePath(folder), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        }
+        const HRESULT saved = SaveSample(m_dir.filePath(folder) + QStringLiteral("/Quorvane.lnk"));
+        QCOMPARE(saved, result);
+        QVERIFY(Failed(saved));
+        QCOMPARE(QDir(m_dir.filePath(folder)).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"plain-file"});
+        if (readOnly)
+            QFile::setPermissions(m_dir.filePath(folder), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                               | QFileDevice::ExeOwner);
+    }
+
+    void setPathStripsQuotes_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("quoted") << "\"/opt/my clock/clock\"" << "/opt/my clock/clock";
+        QTest::newRow("plain") << "/opt/clock" << "/opt/clock";
+        QTest::newRow("opening quote only") << "\"/opt/clock" << "\"/opt/clock";
+        QTest::newRow("one quote") << "\"" << "\"";
+        QTest::newRow("inner quotes stay") << "/opt/\"x\"/clock" << "/opt/\"x\"/clock";
+    }
+    void setPathStripsQuotes()
+    {
+        QFETCH(QString, given);
+        QFETCH(QString, kept);
+        std::shared_ptr<IPersistFile> file;
+        const auto link = NewLink(file);
+        QCOMPARE(link->SetPath(given), S_OK);
+        QCOMPARE(link->Path(), kept);
+    }
+
+    void oleErrorText_data()
+    {
+        QTest::addColumn<HRESULT>("code");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("access denied") << E_ACCESSDENIED << "Access is denied.";
+        QTest::newRow("path not found") << E_PATHNOTFOUND << "The system cannot find the path specified.";
+        QTest::newRow("no interface") << E_NOINTERFACE << "No such interface supported";
+        QTest::newRow("invalid argument") << E_INVALIDARG << "The parameter is incorrect.";
+        QTest::newRow("E_FAIL has no text") << E_FAIL << "OLE error 80004005";
+        QTest::newRow("leading zeros kept") << HRESULT(0x0000ABCD) << "OLE error 0000abcd";
+        QTest::newRow("lower-case digits") << HRESULT(0x8ABCDEF0) << "OLE error 8abcdef0";
+    }
+    void oleErrorText()
+    {
+        QFETCH(HRESULT, code);
+        QFETCH(QString, text);
+        QCOMPARE(OleErrorText(code), text);
+        QCOMPARE(SysErrorMessage(code), text);
+        QCOMPARE(EOleSysError(code).Message(), text);
+        QCOMPARE(EOleSysError(code).ErrorCode(), code);
+    }
+
+    void creationFailures()
+    {
+        SetShellLinkCreationForTesting(ShellLinkCreationForTesting{E_FAIL, true, true});
+        std::shared_ptr<ShellLinkObject> object;
+        QCOMPARE(CoCreateShellLink(object), E_FAIL);
+        QVERIFY(!object);
+        try {
+            CreateShellLink();
+            QFAIL("a failed creation must raise");
+        } catch (const EOleSysError &e) {
+            QCOMPARE(e.ErrorCode(), E_FAIL);
+            QCOMPARE(e.Message(), QStringLiteral("OLE error 80004005"));
+        }
+
+        SetShellLinkCreationForTesting(ShellLinkCreationForTesting{S_OK, true, false});
+        object = CreateShellLink();
+        std::shared_ptr<IShellLinkA> link;
+        std::shared_ptr<IPersistFile> file;
+        QCOMPARE(object->QueryShellLink(link), S_OK);
+        QCOMPARE(object->QueryPersistFile(file), E_NOINTERFACE);
+        QVERIFY(!file);
+
+        SetShellLinkCreationForTesting(ShellLinkCreationForTesting{S_OK, false, true});
+        QCOMPARE(CreateShellLink()->QueryShellLink(link), E_NOINTERFACE);
+        QVERIFY(!link);
+    }
+
+    void cleanup()
+    {
+        SetShellLinkCreationForTesting(std::nullopt);
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(m_dir.path());
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QTEST_GUILESS_MAIN(tst_ShellLink)
+#include "tst_shell_link.moc"
