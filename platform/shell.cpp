@@ -41,9 +41,6 @@ int ShellExecuteA(QWidget *window, const char *verb, const QString &file, const 
     // Only opening is supported; no verb means the default one, which is opening.
     if (!verbText.isEmpty() && verbText.compare(QLatin1String("open"), Qt::CaseInsensitive) != 0)
         return ShellNoAssociation;
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return ShellNoAssociation;
-
     QUrl url;
     if (HasScheme(file)) {
         url = QUrl(file, QUrl::StrictMode);
@@ -53,6 +50,9 @@ int ShellExecuteA(QWidget *window, const char *verb, const QString &file, const 
             return ShellFileNotFound;
         url = QUrl::fromLocalFile(info.absoluteFilePath());
     }
+    // The desktop's handlers are reached through the GUI application only.
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return ShellNoAssociation;
     return QDesktopServices::openUrl(url) ? ShellOpened : ShellNoAssociation;
 }
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "platform/shell.h"
 #include "platform/shell_link.h"
 
 #include <QDir>
@@ -406,6 +407,42 @@ private slots:
         SetShellLinkCreationForTesting(ShellLinkCreationForTesting{S_OK, false, true});
         QCOMPARE(CreateShellLink()->QueryShellLink(link), E_NOINTERFACE);
         QVERIFY(!link);
+    }
+
+    // Only answers that start nothing: a test never opens a browser.
+    void shellExecuteFailures_data()
+    {
+        QTest::addColumn<QByteArray>("verb");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("result");
+        QTest::newRow("missing file") << QByteArray("open") << "/nonexistent/quorvane/readme.txt" << 2;
+        QTest::newRow("empty name") << QByteArray("open") << "" << 2;
+        QTest::newRow("unsupported verb") << QByteArray("print") << "https://example.org/" << 31;
+        QTest::newRow("no GUI application") << QByteArray("open") << "https://example.org/" << 31;
+    }
+    void shellExecuteFailures()
+    {
+        QFETCH(QByteArray, verb);
+        QFETCH(QString, file);
+        QFETCH(int, result);
+        QCOMPARE(ShellExecuteA(nullptr, verb.constData(), file, QString(), QString(), SW_SHOWNORMAL), result);
+    }
+
+    void shellExecuteSeam()
+    {
+        QList<ShellExecuteCall> calls;
+        SetShellExecuteForTesting([&calls](const ShellExecuteCall &call) {
+            calls += call;
+            return 42;
+        });
+        QCOMPARE(ShellExecuteA(nullptr, "open", QStringLiteral("https://quorvane.example.org/"), QString(), QString(),
+                               SW_SHOWNORMAL),
+                 42);
+        SetShellExecuteForTesting(nullptr);
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls[0].Verb, QStringLiteral("open"));
+        QCOMPARE(calls[0].File, QStringLiteral("https://quorvane.example.org/"));
+        QCOMPARE(calls[0].ShowCommand, SW_SHOWNORMAL);
     }
 
     void cleanup()
