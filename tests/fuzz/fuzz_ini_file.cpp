@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: MIT
+// Any bytes as a settings file: reads never crash or hang, and a write changes nothing but
+// the one line it concerns.
+#include "platform/ini_file.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        std::abort();
+    return file.readAll();
+}
+
+// The bytes of `before` that `after` does not share at its start and end: what the write replaced.
+QByteArray ChangedPart(const QByteArray &before, const QByteArray &after)
+{
+    const qsizetype shorter = std::min(before.size(), after.size());
+    qsizetype prefix = 0;
+    while (prefix < shorter && before[prefix] == after[prefix])
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+        ++suffix;
+    return before.mid(prefix, before.size() - prefix - suffix);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    static QTemporaryDir dir;
+    if (!dir.isValid())
+        std::abort();
+    const QString path = dir.filePath(QStringLiteral("fuzz.ini"));
+    const QByteArray before(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(before) != before.size())
+            std::abort();
+    }
+
+    TIniFile ini(path);
+    const QString other = ini.ReadString(QStringLiteral("T"), QStringLiteral("K"), QStringLiteral("<none>"));
+    if (other.size() > 2 * 2047)
+        std::abort();
+    const int number = ini.ReadInteger(QStringLiteral("T"), QStringLiteral("N"), 7);
+    const bool flag = ini.ReadBool(QStringLiteral("S"), QStringLiteral("B"), true);
+    ini.ValueExists(QStringLiteral("S"), QStringLiteral("K"));
+
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("new"));
+    const QByteArray after = ReadAll(path);
+
+    // The write replaced at most the rest of one line: no line end of the old file is gone.
+    const QByteArray replaced = ChangedPart(before, after);
+    if (replaced.contains('\r') || replaced.contains('\n'))
+        std::abort();
+    if (ini.ReadString(QStringLiteral("S"), QStringLiteral("K"), QString()) != QStringLiteral("new"))
+        std::abort();
+    if (ini.ReadString(QStringLiteral("T"), QStringLiteral("K"), QStringLiteral("<none>")) != other
+        || ini.ReadInteger(QStringLiteral("T"), QStringLiteral("N"), 7) != number
+        || ini.ReadBool(QStringLiteral("S"), QStringLiteral("B"), true) != flag)
+        std::abort();
+    return 0;
+}
