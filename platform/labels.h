@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "platform/canvas.h"
+#include "platform/font.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+enum TTextLayout { tlTop, tlCenter, tlBottom };
+enum TTextStyle { tsNormal, tsRaised, tsShadow };
+
+/// A transparent text label: no background of its own, the parent shows around the letters.
+///
+/// With AutoSize (the default) the label takes the extent of its text in its font whenever
+/// the text or the font changes (the shadow style adds ShadowDepth to both width and height);
+/// a right-justified label keeps its right edge then, every other one its left edge. Without
+/// it the box stays and the text is drawn aligned inside it.
+///
+/// The text with all layers of its style is kept as one image, rebuilt only when something
+/// it shows changes, so a repaint is a blit; setting the caption it has does nothing.
+class TRzLabel : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TRzLabel(QWidget *parent = nullptr);
+    ~TRzLabel() override;
+
+    const QString &Caption() const { return m_caption; }
+    void SetCaption(const QString &caption);
+
+    /// The label's own font; any change re-measures and redraws.
+    TFont &Font() { return m_font; }
+    const TFont &Font() const { return m_font; }
+    void SetFont(const TFont &font);
+
+    /// The measuring surface, with a font of its own apart from the label's.
+    TCanvas &Canvas() { return m_canvas; }
+
+    bool AutoSize() const { return m_autoSize; }
+    /// Switching it on sizes the label at once; switching it off keeps the current box.
+    void SetAutoSize(bool autoSize);
+
+    TAlignment Alignment() const { return m_alignment; }
+    void SetAlignment(TAlignment alignment);
+    TTextLayout Layout() const { return m_layout; }
+    void SetLayout(TTextLayout layout);
+
+    TTextStyle TextStyle() const { return m_textStyle; }
+    void SetTextStyle(TTextStyle style);
+    TColor ShadowColor() const { return m_shadowColor; }
+    void SetShadowColor(TColor color);
+    TColor HighlightColor() const { return m_highlightColor; }
+    void SetHighlightColor(TColor color);
+    int ShadowDepth() const { return m_shadowDepth; }
+    void SetShadowDepth(int depth);
+
+    /// Always transparent: there is no opaque mode.
+    bool Transparent() const { return true; }
+
+    int Left() const { return x(); }
+    void SetLeft(int left) { move(left, y()); }
+    int Top() const { return y(); }
+    void SetTop(int top) { move(x(), top); }
+    int Width() const { return width(); }
+    void SetWidth(int width) { resize(width, height()); }
+    int Height() const { return height(); }
+    void SetHeight(int height) { resize(width(), height); }
+    void SetBounds(int left, int top, int width, int height) { setGeometry(left, top, width, height); }
+
+    /// Not hidden by the program (the parent may still be hidden).
+    bool Visible() const { return !isHidden(); }
+    void SetVisible(bool visible) { setVisible(visible); }
+
+    /// Bottom alignment: the label spans the parent's full width along its bottom edge and
+    /// follows the parent's resizes; with AutoSize its height is one text line.
+    void SetAlignBottom(bool alignBottom);
+    bool AlignBottom() const { return m_alignBottom; }
+
+    /// Runs on the release of a left click inside the label; a double click gives one click,
+    /// then OnDblClick.
+    std::function<void()> OnClick;
+    std::function<void()> OnDblClick;
+
+protected:
+    /// The colour the text is drawn in; the font's colour at the time of painting.
+    virtual TColor TextColor() const;
+    /// What a click does; the base runs OnClick.
+    virtual void Click();
+    /// The image must be built again before the next paint.
+    void Invalidate();
+
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FontChanged();
+    void AdjustBounds();
+    void ApplyAlignBottom();
+    QSize TextExtent() const;
+    QSize BlockSize() const;
+    std::array<QRgb, 3> LayerColors() const;
+    void BuildImage();
+
+    QString m_caption;
+    TFont m_font;
+    TCanvas m_canvas;
+    bool m_autoSize = true;
+    TAlignment m_alignment = taLeftJustify;
+    TTextLayout m_layout = tlTop;
+    TTextStyle m_textStyle = tsNormal;
+    TColor m_shadowColor;
+    TColor m_highlightColor;
+    int m_shadowDepth = 2;
+    bool m_alignBottom = false;
+    bool m_pressed = false;
+
+    QImage m_image;
+    bool m_imageValid = false;
+    std::array<QRgb, 3> m_imageColors{};
+};
+
+/// A label that opens its URL in the default browser when clicked, then shows in the
+/// visited colour. Underlined, with the hand cursor.
+class TRzURLLabel : public TRzLabel {
+    Q_OBJECT
+
+public:
+    explicit TRzURLLabel(QWidget *parent = nullptr);
+
+    const QString &URL() const { return m_url; }
+    void SetURL(const QString &url) { m_url = url; }
+    TColor VisitedColor() const { return m_visitedColor; }
+    void SetVisitedColor(TColor color);
+    bool Visited() const { return m_visited; }
+
+protected:
+    TColor TextColor() const override;
+    void Click() override;
+
+private:
+    QString m_url;
+    TColor m_visitedColor;
+    bool m_visited = false;
+};

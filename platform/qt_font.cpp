@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: MIT
+#include "platform/qt_font.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QHash>
+
+#include <cmath>
+
+namespace {
+
+constexpr int ReferencePixels = 1000;
+// Height 0 asks for the system's default size.
+constexpr int DefaultPixels = 12;
+
+bool HaveGuiApp()
+{
+    return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+}
+
+QFont BaseFont(const TFont &font)
+{
+    QFont qfont;
+    if (!font.Name().isEmpty())
+        qfont.setFamily(font.Name());
+    const TFontStyles style = font.Style();
+    qfont.setBold((style & fsBold) != 0);
+    qfont.setItalic((style & fsItalic) != 0);
+    qfont.setUnderline((style & fsUnderline) != 0);
+    qfont.setStrikeOut((style & fsStrikeOut) != 0);
+    if (font.Pitch() == TFontPitch::fpFixed) {
+        qfont.setFixedPitch(true);
+        qfont.setStyleHint(QFont::Monospace, QFont::PreferAntialias);
+    } else {
+        qfont.setStyleStrategy(QFont::PreferAntialias);
+    }
+    qfont.setHintingPreference(QFont::PreferNoHinting);
+    return qfont;
+}
+
+// Cell height (ascent + descent) per em of each face, measured once.
+double CellPerEm(const TFont &font)
+{
+    if (!HaveGuiApp())
+        return 1.15; // a typical sans face's proportion
+    static QHash<QString, double> cache;
+    const QString key = FaceKey(font);
+    if (const auto it = cache.constFind(key); it != cache.constEnd())
+        return *it;
+    QFont qfont = BaseFont(font);
+    qfont.setPixelSize(ReferencePixels);
+    const QFontMetricsF metrics(qfont);
+    double ratio = (metrics.ascent() + metrics.descent()) / ReferencePixels;
+    if (!(ratio > 0.0))
+        ratio = 1.0;
+    cache.insert(key, ratio);
+    return ratio;
+}
+
+} // namespace
+
+QString FaceKey(const TFont &font)
+{
+    return font.Name() + QLatin1Char('|') + QString::number(font.Style()) + QLatin1Char('|')
+        + QString::number(static_cast<int>(font.Pitch()));
+}
+
+int PixelSizeOf(const TFont &font)
+{
+    const int height = font.Height();
+    int pixels = DefaultPixels;
+    if (height < 0)
+        pixels = -height;
+    else if (height > 0)
+        pixels = static_cast<int>(std::lround(height / CellPerEm(font)));
+    return pixels < 1 ? 1 : pixels;
+}
+
+QFont ToQFont(const TFont &font)
+{
+    QFont qfont = BaseFont(font);
+    qfont.setPixelSize(PixelSizeOf(font));
+    return qfont;
+}
+
+void AssignQFontToTFont(const QFont &source, TFont &font)
+{
+    font.SetName(source.family());
+    if (source.pointSize() > 0)
+        font.SetSize(source.pointSize());
+    else if (source.pixelSize() > 0)
+        font.SetHeight(-source.pixelSize());
+    TFontStyles style = 0;
+    if (source.bold())
+        style |= fsBold;
+    if (source.italic())
+        style |= fsItalic;
+    if (source.underline())
+        style |= fsUnderline;
+    if (source.strikeOut())
+        style |= fsStrikeOut;
+    font.SetStyle(style);
+}
