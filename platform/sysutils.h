@@ -11,10 +11,12 @@
 // files and folders, local time and the seeded random generator. Time and randomness can
 // be substituted by tests; production code reads them only through here.
 
-/// Lenient whole number: leading blanks, at most one sign, then decimal digits, or
+/// Lenient whole number: leading spaces, at most one sign, then decimal digits, or
 /// hexadecimal digits after "$", "x", "X", "0x" or "0X". An empty text, any other
-/// character (a blank between digits included) or an overflow (decimal outside the signed
-/// 32-bit range, hexadecimal above FFFFFFFF) gives `defaultValue`. "$FFFFFFFF" is -1.
+/// character (a blank between digits or after the number included) or an overflow (decimal
+/// outside the signed 32-bit range, hexadecimal above FFFFFFFF) gives `defaultValue`.
+/// Hexadecimal digits are the 32 bits as they stand, so "$FFFFFFFF" is -1; a sign before
+/// them negates those bits ("-$10" is -16).
 int StrToIntDef(const QString &text, int defaultValue);
 
 /// The same grammar, read strictly: bad text raises EConvertError
@@ -27,14 +29,16 @@ QString Trim(const QString &text);
 /// The first `count` characters (code points, never half of a surrogate pair).
 QString LeftChars(const QString &text, int count);
 
-/// The program file's full path ("/opt/quorvane/quorvane").
+/// The program file's full path ("/opt/quorvane/quorvane"): the application's file path
+/// once a QCoreApplication exists, the target of /proc/self/exe before.
 QString ProgramFilePath();
 /// The program file's folder, with a trailing "/".
 QString ProgramFolder();
 /// Tests run the program's logic as if it lived elsewhere; an empty path restores the real one.
 void SetProgramFilePathForTesting(const QString &path);
 
-/// The program path with its extension replaced by ".ini", or ".ini" appended.
+/// The program path with its extension (from the last "." after the last "/") replaced by
+/// ".ini", or ".ini" appended when the file name has none.
 QString DefaultSettingsPath();
 /// The program's folder followed by "wallpaper/image49.jpg".
 QString DefaultBackgroundPicture();
@@ -48,8 +52,9 @@ struct TSearchRec {
     bool IsHidden = false;
 };
 /// Every entry of `folder` (not recursive) whose name matches the wildcard `pattern`
-/// ("*.*" matches every name), hidden and system entries included, "." and ".." left out,
-/// in the order the system lists them.
+/// without regard to case, hidden and system entries included, "." and ".." left out, in
+/// the order the system lists them (unsorted). A pattern ending in ".*" also matches names
+/// without an extension, so "*.*" matches every name. IsHidden: the name starts with ".".
 QList<TSearchRec> FindFiles(const QString &folder, const QString &pattern);
 
 struct TLocalTime {
@@ -63,7 +68,8 @@ TLocalTime GetLocalTime();
 /// Tests supply the clock; an empty function restores the system's.
 void SetLocalTimeSourceForTesting(std::function<TLocalTime()> source);
 
-/// Seeds the program's one pseudo-random generator.
+/// Seeds the program's one pseudo-random generator (a 32-bit linear congruential
+/// generator: the same seed gives the same draws).
 void RandSeed(std::uint32_t seed);
 /// A seed from the high-resolution counter's low 32 bits.
 std::uint32_t HighResolutionSeed();
