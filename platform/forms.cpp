@@ -109,6 +109,10 @@ std::optional<char> characterOf(const QKeyEvent &event)
 
 TForm::TForm(QWidget *owner) : QWidget(owner, Qt::Window)
 {
+    // Qt's rule would end every running loop, modal ones included, when the last window closes;
+    // here only the main form's closing ends the program.
+    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        app->setQuitOnLastWindowClosed(false);
     installKeyRouter();
     InstallOwnedWindowHints();
     ApplyWindowFlags();
