@@ -1,19 +1,45 @@
 // SPDX-License-Identifier: MIT
-// Interim entry: loads the settings and prints them, until the setup window stands.
+// The program's entry: the command line, then the setup window as the main form.
+#include "platform/application.h"
+#include "platform/sysutils.h"
 #include "settings/vaksys.h"
+#include "setup/Form_Main.h"
+#include "setup/command_line.h"
 
 #include <QApplication>
-#include <QTextStream>
+#include <QDir>
+#include <QIcon>
+
+namespace {
+
+/// Records the start mark and the settings file; loads that file again only if it exists.
+void ApplyCommandLine(const QStringList &params)
+{
+    const CommandLine line = ParseCommandLine(params);
+    AppConfig->StartMinutes = line.StartMinutes;
+    AppConfig->StartSeconds = line.StartSeconds;
+    if (!line.HasSettingsFile)
+        return;
+    // Held as a full path, so that a later save goes to the file the command line named.
+    AppConfig->SettingsFile = AbsoluteSettingsPath(line.SettingsFile, QDir::currentPath());
+    if (FileExists(AppConfig->SettingsFile))
+        AppConfig->Load();
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/quorvane.png")));
     InitializeSettingsStore();
-    QTextStream out(stdout);
-    out << "SettingsFile=" << AppConfig->SettingsFile << '\n';
-    for (const auto &[key, value] : AppConfig->StoredValues())
-        out << key << '=' << value << '\n';
-    out.flush();
+
+    ApplyCommandLine(QApplication::arguments().mid(1));
+    Application->Initialize();
+    Application->ShowMainForm = false;
+    Application->CreateForm(frmConfig);
+    Application->Run();
+
     FinalizeSettingsStore();
     return 0;
 }

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "platform/font.h"
+
+#include <QFrame>
+#include <QLineEdit>
+
+/// A single-line edit whose MaxLength limits only what the user types or pastes: a text that the
+/// program sets is taken whole, and a longer text can still be shortened. Tag is a free number
+/// the form reads (the period edit keeps its limit there).
+class TEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TEdit(QWidget *parent = nullptr);
+
+    int MaxLength() const { return m_maxLength; }
+    /// 0: no limit.
+    void SetMaxLength(int length) { m_maxLength = length; }
+    int Tag() const { return m_tag; }
+    void SetTag(int tag) { m_tag = tag; }
+
+private:
+    int m_maxLength = 0;
+    int m_tag = 0;
+};
+
+/// A panel whose colour is a framework colour value, kept as it was given (a system colour
+/// stays a system colour), and painted as its background.
+class TPanel : public QFrame {
+    Q_OBJECT
+public:
+    explicit TPanel(QWidget *parent = nullptr);
+
+    TColor Color() const { return m_color; }
+    void SetColor(TColor color);
+
+private:
+    TColor m_color = 0;
+};
