@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/labels.h"
 
+#include "platform/application.h"
 #include "platform/colors.h"
 #include "platform/qt_font.h"
 #include "platform/shell.h"
@@ -36,8 +37,7 @@ void TRzLabel::SetCaption(const QString &caption)
 
 void TRzLabel::SetFont(const TFont &font)
 {
-    m_font.Assign(font);
-    FontChanged();
+    m_font.Assign(font); // its OnChange re-measures
 }
 
 void TRzLabel::FontChanged()
@@ -282,8 +282,9 @@ void TRzLabel::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton)
         m_pressed = false;
     event->accept();
+    // Nothing throws through Qt: a handler's error goes to the default handler.
     if (clicked)
-        Click();
+        Guard([this] { Click(); });
 }
 
 void TRzLabel::mouseDoubleClickEvent(QMouseEvent *event)
@@ -292,7 +293,7 @@ void TRzLabel::mouseDoubleClickEvent(QMouseEvent *event)
     m_pressed = false;
     event->accept();
     if (event->button() == Qt::LeftButton && OnDblClick)
-        OnDblClick();
+        Guard([this] { OnDblClick(); });
 }
 
 TRzURLLabel::TRzURLLabel(QWidget *parent) : TRzLabel(parent), m_visitedColor(clPurple)

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
+#include "platform/application.h"
 #include "platform/colors.h"
+#include "platform/exception.h"
 #include "platform/labels.h"
 #include "platform/qt_font.h"
 #include "platform/shell.h"
@@ -86,6 +88,7 @@ private slots:
     {
         SetTextMeasurerForTesting(nullptr);
         SetShellExecuteForTesting({});
+        SetMessageBoxHandlerForTesting({});
     }
 
     void colourValues_data()
@@ -345,6 +348,30 @@ private slots:
         QTest::mouseDClick(window, Qt::LeftButton, {}, at, QTest::mouseDoubleClickInterval);
         QCOMPARE(clicks, 1);
         QCOMPARE(doubleClicks, 1);
+    }
+
+    // Nothing throws through Qt: the error goes to the default handler and the label goes on.
+    void handlerErrorIsReported()
+    {
+        QStringList boxes;
+        SetMessageBoxHandlerForTesting([&](const MessageBoxRequest &request) {
+            boxes << request.Text;
+            return IDOK;
+        });
+        Scene scene;
+        int clicks = 0;
+        scene.label->SetCaption(QStringLiteral("00"));
+        scene.label->OnClick = [&] {
+            if (++clicks == 1)
+                throw Exception(QStringLiteral("Refused"));
+        };
+        scene.Show();
+        QWindow *window = scene.host.windowHandle();
+        const QPoint at = scene.label->mapTo(&scene.host, scene.label->rect().center());
+        QTest::mouseClick(window, Qt::LeftButton, {}, at, QTest::mouseDoubleClickInterval);
+        QCOMPARE(boxes, QStringList{QStringLiteral("Refused.")});
+        QTest::mouseClick(window, Qt::LeftButton, {}, at, QTest::mouseDoubleClickInterval);
+        QCOMPARE(clicks, 2);
     }
 
     void urlLabelOpensItsAddress()
