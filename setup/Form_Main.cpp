@@ -388,6 +388,8 @@ void TfrmConfig::BindEvents()
     connect(Quit1, &QAction::triggered, this, GuardedSlot([this] { Quit1Click(); }));
     connect(Orsandelwebsite1, &QAction::triggered, this, GuardedSlot([this] { Orsandelwebsite1Click(); }));
     connect(About1, &QAction::triggered, this, GuardedSlot([this] { About1Click(); }));
+    connect(mnCreateDesktopShortcut, &QAction::triggered, this,
+            GuardedSlot([this] { mnCreateDesktopShortcutClick(); }));
     // Fires on every change of the check state, the program's own included.
     connect(cb24hourClock, &QCheckBox::toggled, this, GuardedSlot([this] { cb24hourClockClick(); }));
     // Fires on every change of the text, the program's own included.
