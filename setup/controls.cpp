@@ -6,19 +6,18 @@
 #include <QPalette>
 #include <QValidator>
 
+#include <utility>
+
 namespace {
 
-/// Refuses an edit of the user's that makes the text longer than the limit, and nothing else.
-/// The line edit asks it only for the user's edits, never for a text the program sets.
+/// Asks the edit whether a change is refused; the line edit undoes a refused edit of the user's.
 class TypingLimit : public QValidator {
 public:
     explicit TypingLimit(TEdit *edit) : QValidator(edit), m_edit(edit) {}
 
     State validate(QString &input, int &) const override
     {
-        const int limit = m_edit->MaxLength();
-        const bool grows = input.size() > m_edit->text().size();
-        return limit > 0 && grows && input.size() > limit ? Invalid : Acceptable;
+        return m_edit->RefusesTyping(input) ? Invalid : Acceptable;
     }
 
 private:
@@ -30,6 +29,23 @@ private:
 TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
 {
     setValidator(new TypingLimit(this));
+    // Connected first, so the text before an edit is known whatever else listens.
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &text) { m_before = text; });
+}
+
+bool TEdit::RefusesTyping(const QString &after) const
+{
+    // A text the program sets is taken whole; the user may shorten a long text, never lengthen it.
+    return m_userInput && m_maxLength > 0 && after.size() > m_maxLength && after.size() > m_before.size();
+}
+
+bool TEdit::event(QEvent *event)
+{
+    // Typing, pasting and dropping all arrive as the edit's own events.
+    const bool outer = std::exchange(m_userInput, true);
+    const bool handled = QLineEdit::event(event);
+    m_userInput = outer;
+    return handled;
 }
 
 TPanel::TPanel(QWidget *parent) : QFrame(parent)

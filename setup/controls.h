@@ -20,9 +20,17 @@ public:
     int Tag() const { return m_tag; }
     void SetTag(int tag) { m_tag = tag; }
 
+    /// Whether an edit to `after` is the user's and goes beyond MaxLength.
+    bool RefusesTyping(const QString &after) const;
+
+protected:
+    bool event(QEvent *event) override;
+
 private:
     int m_maxLength = 0;
     int m_tag = 0;
+    QString m_before;         ///< the text as it stood before the edit now being checked
+    bool m_userInput = false; ///< inside one of the edit's own events: the user's doing
 };
 
 /// A panel whose colour is a framework colour value, kept as it was given (a system colour
