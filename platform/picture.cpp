@@ -9,10 +9,13 @@
 #include <algorithm>
 #include <array>
 #include <csetjmp>
+#include <cstdlib>
 #include <cstdio> // jpeglib.h needs FILE and size_t declared first
 #include <memory>
 #include <new>
 #include <vector>
+
+#include <sys/mman.h>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -54,9 +57,10 @@ using JpegDecoderPtr = std::unique_ptr<JpegDecoder, JpegDecoderDeleter>;
 
 void OnJpegMessage(j_common_ptr info, int level)
 {
-    // A truncated file is a failure, not a picture with a grey lower part. Other warnings
-    // (stray bytes between markers and the like) are common in real files and tolerated.
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+    // Data that ends before the picture does - the file's end, or a marker amid the data -
+    // is a failure, not a picture with a grey lower part. Other warnings (stray bytes
+    // between markers and the like) are common in real files and tolerated.
+    if (level < 0 && (info->err->msg_code == JWRN_JPEG_EOF || info->err->msg_code == JWRN_HIT_MARKER))
         OnJpegError(info);
 }
 
@@ -139,6 +143,34 @@ bool JpegDecompress(JpegDecoder &decoder, uchar *bits, qsizetype bytesPerLine, J
     return true;
 }
 
+void FreePixels(void *pixels)
+{
+    std::free(pixels);
+}
+
+// A large picture's pixels in huge pages where the system offers them: filling fresh memory
+// costs a page fault every 4 KB, a third of the decoding time of a 24-megapixel photograph.
+QImage AllocateImage(int width, int height, QImage::Format format)
+{
+#if defined(MADV_HUGEPAGE)
+    constexpr std::size_t kHugePage = std::size_t(2) << 20;
+    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+    const qsizetype bytesPerLine = (qsizetype(width) * depth / 8 + 3) & ~qsizetype(3); // QImage's alignment
+    const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(height);
+    if (bytes >= 2 * kHugePage) {
+        const std::size_t rounded = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+        if (void *pixels = std::aligned_alloc(kHugePage, rounded)) {
+            madvise(pixels, rounded, MADV_HUGEPAGE);
+            QImage image(static_cast<uchar *>(pixels), width, height, bytesPerLine, format, FreePixels, pixels);
+            if (!image.isNull())
+                return image;
+            std::free(pixels);
+        }
+    }
+#endif
+    return QImage(width, height, format);
+}
+
 bool IsJpeg(const QByteArray &bytes)
 {
     return bytes.size() >= 3 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xD8 && uchar(bytes[2]) == 0xFF;
@@ -189,7 +221,7 @@ Picture DecodeJpeg(const QByteArray &bytes, QSize maxSize)
     if (!JpegCalcOutputDimensions(*decoder))
         return {};
 
-    QImage image(int(info.output_width), int(info.output_height), format);
+    QImage image = AllocateImage(int(info.output_width), int(info.output_height), format);
     if (image.isNull())
         return {};
     std::vector<JSAMPLE> cmykRow(cmyk ? std::size_t(info.output_width) * 4 : 0);
@@ -286,10 +318,12 @@ QByteArray ReadPictureFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    QByteArray bytes = file.read(kMaxPictureFileBytes + 1);
-    if (bytes.size() > kMaxPictureFileBytes)
+    // Read as long as the file was when opened: read(n) sets aside n bytes at once, so the
+    // size comes first, and a file that is still growing is cut there.
+    const qint64 size = file.size();
+    if (size <= 0 || size > kMaxPictureFileBytes)
         return {};
-    return bytes;
+    return file.read(size);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/picture.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -43,6 +44,8 @@ class TestPicture : public QObject {
 private slots:
     void decodesPictures_data();
     void decodesPictures();
+    void decodesLargePictures_data();
+    void decodesLargePictures();
     void readsResolution_data();
     void readsResolution();
     void failsCleanly_data();
@@ -101,6 +104,53 @@ void TestPicture::decodesPictures()
     QCOMPARE(LoadPicture(renamed).image.size(), size);
 }
 
+void TestPicture::decodesLargePictures_data()
+{
+    QTest::addColumn<QImage::Format>("format");
+    QTest::addColumn<QSize>("size");
+    // Above a few megabytes the pixels live in a buffer of the loader's own.
+    QTest::newRow("colour, 1500 x 1100") << QImage::Format_RGB32 << QSize(1500, 1100);
+    QTest::newRow("grayscale, odd width 2999 x 1601") << QImage::Format_Grayscale8 << QSize(2999, 1601);
+}
+
+void TestPicture::decodesLargePictures()
+{
+    QFETCH(QImage::Format, format);
+    QFETCH(QSize, size);
+
+    // Four solid quadrants, written by Qt's own JPEG writer.
+    QImage source(size, QImage::Format_RGB32);
+    const int halfWidth = size.width() / 2;
+    const int halfHeight = size.height() / 2;
+    source.fill(QColor(200, 30, 30));
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = halfWidth; x < size.width(); ++x)
+            source.setPixel(x, y, y < halfHeight ? qRgb(30, 200, 30) : qRgb(30, 30, 200));
+    if (format == QImage::Format_Grayscale8)
+        source = source.convertToFormat(QImage::Format_Grayscale8);
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!source.save(&buffer, "JPEG", 95))
+            QSKIP("Qt's JPEG writer is not installed");
+    }
+
+    Picture picture = LoadPictureFromData(bytes);
+    QCOMPARE(picture.image.size(), size);
+    QCOMPARE(picture.image.format(), format);
+    for (const QPoint at : {QPoint(2, 2), QPoint(size.width() - 3, 2), QPoint(size.width() - 3, size.height() - 3)}) {
+        const QColor actual = picture.image.pixelColor(at);
+        QVERIFY2(Near(actual, source.pixelColor(at)), Describe(actual).constData());
+    }
+    // The picture behaves as any other: copies detach, the original stays.
+    QImage copy = picture.image;
+    copy.setPixel(0, 0, qRgb(0, 0, 0));
+    QVERIFY(Near(picture.image.pixelColor(0, 0), source.pixelColor(0, 0)));
+    picture = Picture();
+    QVERIFY(Near(copy.pixelColor(2, 2), source.pixelColor(2, 2)));
+}
+
 void TestPicture::readsResolution_data()
 {
     QTest::addColumn<QString>("file");
@@ -140,6 +190,7 @@ void TestPicture::failsCleanly_data()
     QTest::newRow("jpeg header only") << jpeg.left(jpeg.indexOf("\xFF\xDA"));
     const qsizetype scan = jpeg.indexOf("\xFF\xDA");
     QTest::newRow("jpeg truncated in its data") << jpeg.left(scan + (jpeg.size() - scan) / 2);
+    QTest::newRow("jpeg data cut short, then its end marker") << jpeg.left(scan + (jpeg.size() - scan) / 2) + "\xFF\xD9";
     QTest::newRow("progressive jpeg truncated") << progressive.left(progressive.size() * 2 / 3);
     QByteArray badTable = jpeg;
     badTable[badTable.indexOf("\xFF\xC4") + 4] = char(0x7F); // a Huffman table of an impossible class
