@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/wallpaper.h"
 
+#include "platform/application.h"
 #include "platform/pixels_per_inch.h"
 
 #include <QMouseEvent>
@@ -201,7 +202,7 @@ void TWallPaper::mouseReleaseEvent(QMouseEvent *event)
     m_pressed = false;
     m_releaseEndsDoubleClick = false;
     if (click && OnClick)
-        OnClick();
+        Guard(OnClick); // the owner's handler, under the one guard like every event handler
 }
 
 void TWallPaper::mouseDoubleClickEvent(QMouseEvent *event)
@@ -214,5 +215,5 @@ void TWallPaper::mouseDoubleClickEvent(QMouseEvent *event)
     m_pressed = false;
     m_releaseEndsDoubleClick = true;
     if (OnDblClick)
-        OnDblClick();
+        Guard(OnDblClick);
 }
