@@ -203,6 +203,7 @@ TfrmConfig::TfrmConfig(QWidget *owner) : TForm(owner)
     BuildShortcutsBox();
     BuildWindowControls();
     SetTabOrder();
+    CreateDialogs();
     BindEvents();
     OnCreate = [this] { FormCreate(); };
 }
@@ -390,6 +391,17 @@ void TfrmConfig::BindEvents()
     connect(About1, &QAction::triggered, this, GuardedSlot([this] { About1Click(); }));
     connect(mnCreateDesktopShortcut, &QAction::triggered, this,
             GuardedSlot([this] { mnCreateDesktopShortcutClick(); }));
+    connect(mnAssignQuitShortcut, &QAction::triggered, this, GuardedSlot([this] { mnAssignQuitShortcutClick(); }));
+    connect(mnAssignMinimizeShortcut, &QAction::triggered, this,
+            GuardedSlot([this] { mnAssignMinimizeShortcutClick(); }));
+    connect(btTextColor, &QPushButton::clicked, this, GuardedSlot([this] { btTextColorClick(); }));
+    connect(btNumColor, &QPushButton::clicked, this, GuardedSlot([this] { btNumColorClick(); }));
+    connect(btLoadImage, &QPushButton::clicked, this, GuardedSlot([this] { btLoadImageClick(); }));
+    connect(btnChangeTextFont, &QPushButton::clicked, this, GuardedSlot([this] { btnChangeTextFontClick(); }));
+    connect(btnChangeNumberFont, &QPushButton::clicked, this, GuardedSlot([this] { btnChangeNumberFontClick(); }));
+    // The samples open the same dialogs as their buttons; labels run clicks inside the guard.
+    lblTextFont->OnClick = [this] { btnChangeTextFontClick(); };
+    lblNumberFont->OnClick = [this] { btnChangeNumberFontClick(); };
     // Fires on every change of the check state, the program's own included.
     connect(cb24hourClock, &QCheckBox::toggled, this, GuardedSlot([this] { cb24hourClockClick(); }));
     // Fires on every change of the text, the program's own included.

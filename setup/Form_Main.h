@@ -11,7 +11,10 @@ class QLabel;
 class QMenu;
 class QMenuBar;
 class QPushButton;
+class TColorDialog;
 class TEdit;
+class TFontDialog;
+class TOpenPictureDialog;
 class TPanel;
 class TRzLabel;
 class TRzURLLabel;
@@ -95,6 +98,11 @@ public:
     QPushButton *btnCancel = nullptr;
     TRzURLLabel *RzURLLabel1 = nullptr;
 
+    // The common dialogs, kept for the window's whole life.
+    TFontDialog *FontDialog1 = nullptr;
+    TColorDialog *ColorDialog1 = nullptr;
+    TOpenPictureDialog *OpenPictureDialog1 = nullptr;
+
     // Between the settings object and the controls.
     void ConfigToControls();
     void ControlsToConfig();
@@ -136,6 +144,7 @@ private:
     void BuildShortcutsBox();
     void BuildWindowControls();
     void SetTabOrder();
+    void CreateDialogs();
     void BindEvents();
     void RemoveTaskbarEntry();
     void StartClockDirectly();
