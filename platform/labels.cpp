@@ -12,6 +12,36 @@
 
 #include <cmath>
 
+namespace {
+
+// x / 255 rounded as Qt's raster engine rounds it, so the tint matches a SourceIn fill.
+int DivideBy255(int x)
+{
+    return (x + (x >> 8) + 0x80) >> 8;
+}
+
+// The mask in `color`, each pixel keeping its coverage: what a SourceIn fill of the whole
+// mask gives. Done by hand because Qt fills a rectangle of this size in its thread pool,
+// which would wake every pooled thread at each change of a big label's text.
+QImage TintedMask(const QImage &mask, const QColor &color)
+{
+    QImage tinted(mask.size(), QImage::Format_ARGB32_Premultiplied);
+    tinted.setDevicePixelRatio(mask.devicePixelRatio());
+    const QRgb rgb = color.rgb();
+    for (int y = 0; y < mask.height(); ++y) {
+        const auto *source = reinterpret_cast<const QRgb *>(mask.constScanLine(y));
+        auto *target = reinterpret_cast<QRgb *>(tinted.scanLine(y));
+        for (int x = 0; x < mask.width(); ++x) {
+            const int alpha = qAlpha(source[x]);
+            target[x] = qRgba(DivideBy255(qRed(rgb) * alpha), DivideBy255(qGreen(rgb) * alpha),
+                              DivideBy255(qBlue(rgb) * alpha), alpha);
+        }
+    }
+    return tinted;
+}
+
+} // namespace
+
 TRzLabel::TRzLabel(QWidget *parent)
     : QWidget(parent), m_shadowColor(clBtnShadow), m_highlightColor(clBtnHighlight)
 {
@@ -230,12 +260,7 @@ void TRzLabel::BuildImage()
     drawText(mask, Qt::black);
     QPainter painter(&m_image);
     auto layer = [&](const QColor &color, int dx, int dy) {
-        QImage tinted = mask;
-        QPainter tint(&tinted);
-        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        tint.fillRect(QRect(QPoint(0, 0), box), color);
-        tint.end();
-        painter.drawImage(QPoint(dx, dy), tinted);
+        painter.drawImage(QPoint(dx, dy), TintedMask(mask, color));
     };
     if (m_textStyle == tsRaised) {
         layer(QColor::fromRgb(m_imageColors[1]), 1, 1);
