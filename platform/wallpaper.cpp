@@ -154,6 +154,15 @@ void TWallPaper::EnsureCache()
     if (tile.isNull())
         return;
 
+    // A picture that covers the control exactly, as a wallpaper of the monitor's size does,
+    // is the cache itself: the pixmap shares its pixels instead of holding a screen-sized copy.
+    if (tile.size() == area && !tile.hasAlphaChannel()) {
+        QImage shared = tile;
+        shared.setDevicePixelRatio(ratio); // no copy while the ratio is the picture's own
+        m_cache = QPixmap::fromImage(std::move(shared));
+        return;
+    }
+
     QPixmap cache(area);
     if (cache.isNull())
         return;
