@@ -468,17 +468,58 @@ QStringList SplitCommandLine(const QString &text)
             ++i;
         QString argument;
         bool quoted = false;
-        for (; i < text.size() && (quoted || text.at(i).unicode() > ' '); ++i) {
-            if (text.at(i) == QLatin1Char('"'))
-                quoted = !quoted;
-            else
-                argument += text.at(i);
+        while (i < text.size() && (quoted || text.at(i).unicode() > ' ')) {
+            const QChar c = text.at(i);
+            if (c == QLatin1Char('\\')) {
+                qsizetype backslashes = 0;
+                for (; i < text.size() && text.at(i) == QLatin1Char('\\'); ++i)
+                    ++backslashes;
+                if (i < text.size() && text.at(i) == QLatin1Char('"')) {
+                    // Only before a quote do backslashes escape: pairs halve, an odd one
+                    // makes the quote literal; an even run leaves it to group.
+                    argument += QString(backslashes / 2, QLatin1Char('\\'));
+                    if (backslashes % 2 == 1) {
+                        argument += QLatin1Char('"');
+                        ++i;
+                    }
+                } else {
+                    argument += QString(backslashes, QLatin1Char('\\'));
+                }
+            } else {
+                if (c == QLatin1Char('"'))
+                    quoted = !quoted;
+                else
+                    argument += c;
+                ++i;
+            }
         }
         // An empty pair of quotes gives no argument, as the run-time library reads it.
         if (!argument.isEmpty())
             argv += argument;
     }
     return argv;
+}
+
+QString QuoteCommandLineArgument(const QString &argument)
+{
+    QString text(QLatin1Char('"'));
+    qsizetype backslashes = 0;
+    for (const QChar c : argument) {
+        if (c == QLatin1Char('\\')) {
+            ++backslashes;
+            continue;
+        }
+        // Backslashes before a quote, the argument's own or the closing one, are doubled.
+        if (c == QLatin1Char('"'))
+            text += QString(2 * backslashes + 1, QLatin1Char('\\'));
+        else
+            text += QString(backslashes, QLatin1Char('\\'));
+        text += c;
+        backslashes = 0;
+    }
+    text += QString(2 * backslashes, QLatin1Char('\\'));
+    text += QLatin1Char('"');
+    return text;
 }
 
 QString DesktopEntryExec(const QStringList &argv)

@@ -127,8 +127,15 @@ struct ShellLinkCreationForTesting {
 void SetShellLinkCreationForTesting(std::optional<ShellLinkCreationForTesting> creation);
 
 /// A command-line text split as the program's own command line is: characters of code 32
-/// and below separate, double quotes group and are dropped.
+/// and below separate, double quotes group and are dropped. Backslashes are literal except
+/// before a double quote: 2n of them and the quote give n backslashes and a grouping
+/// quote, 2n+1 give n backslashes and a literal quote.
 QStringList SplitCommandLine(const QString &text);
+
+/// `argument` in double quotes, written so that SplitCommandLine gives it back whole: a
+/// double quote as \", the backslashes before it and those before the closing quote doubled.
+/// An empty argument gives "", which SplitCommandLine drops.
+QString QuoteCommandLineArgument(const QString &argument);
 
 /// The Exec value of a Desktop Entry for `argv`: each argument quoted where it holds a
 /// reserved character, "%" doubled, then escaped as a string value.

@@ -104,8 +104,9 @@ void TfrmCreateDesktopShortcut::btnOKClick()
     AppConfig->SettingsFile = DesktopShortcutSettingsFile();
     AppConfig->Save();
     OleCheck(link->SetPath(QLatin1Char('"') + programPath + QLatin1Char('"')));
-    OleCheck(link->SetArguments(QStringLiteral("%1:%2 \"%3\"")
-                                    .arg(QString::number(1), QString::number(1), AppConfig->SettingsFile)));
+    // A folder name may hold a double quote here, so the path is quoted with escapes.
+    OleCheck(link->SetArguments(QStringLiteral("%1:%2 ").arg(QString::number(1), QString::number(1))
+                                + QuoteCommandLineArgument(AppConfig->SettingsFile)));
     // Later saves of the setup window go to the default settings file again.
     AppConfig->SettingsFile.clear();
     OleCheck(link->SetRelativePath(programFolder, 0));

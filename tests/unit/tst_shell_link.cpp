@@ -262,6 +262,12 @@ private slots:
                                    << QStringList{"/opt/Uhr für Jürgen/時計", "1:1", "/home/zoë/Bureau/quorvane.ini"};
         QTest::newRow("tab inside quotes") << SampleTarget << "\"a\tb\""
                                            << QStringList{SampleTarget, "a\tb"};
+        QTest::newRow("escaped quotes in a folder")
+            << SampleTarget << "1:1 \"/tmp/x/My \\\"Clock\\\" dir/quorvane.ini\""
+            << QStringList{SampleTarget, "1:1", "/tmp/x/My \"Clock\" dir/quorvane.ini"};
+        // 2n backslashes and a quote: n backslashes, the quote groups; 2n+1: the quote is literal.
+        QTest::newRow("backslashes before quotes") << SampleTarget << "\"a\\\\\" b\\\"c x\\\\\\\"y \\\\\\\\"
+                                                   << QStringList{SampleTarget, "a\\", "b\"c", "x\\\"y", "\\\\\\\\"};
     }
     void launcherExec()
     {
@@ -274,6 +280,32 @@ private slots:
         QCOMPARE(ParseExec(exec), argv);
         if (!arguments.contains(QLatin1Char('\t')))
             QCOMPARE(ShellSplit(exec), argv);
+    }
+
+    void quoteCommandLineArgument_data()
+    {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("quoted");
+        QTest::newRow("plain") << "/opt/Tools/Clock/quorvane.ini" << "\"/opt/Tools/Clock/quorvane.ini\"";
+        QTest::newRow("blanks") << "/opt/my  clock/quorvane.ini" << "\"/opt/my  clock/quorvane.ini\"";
+        QTest::newRow("embedded quote") << "/tmp/x/My \"Clock\" dir/quorvane.ini"
+                                        << "\"/tmp/x/My \\\"Clock\\\" dir/quorvane.ini\"";
+        QTest::newRow("lone quote") << "\"" << "\"\\\"\"";
+        QTest::newRow("backslashes stay single") << "C:\\Tools\\x.ini" << "\"C:\\Tools\\x.ini\"";
+        QTest::newRow("trailing backslash") << "C:\\Tools\\" << "\"C:\\Tools\\\\\"";
+        QTest::newRow("backslashes before a quote")
+            << "a\\\"b\\\\\"c\\\\" << "\"a\\\\\\\"b\\\\\\\\\\\"c\\\\\\\\\"";
+        QTest::newRow("non-ASCII") << "/home/zoë/時計 \"Uhr\"/quorvane.ini"
+                                   << "\"/home/zoë/時計 \\\"Uhr\\\"/quorvane.ini\"";
+    }
+    void quoteCommandLineArgument()
+    {
+        QFETCH(QString, argument);
+        QFETCH(QString, quoted);
+        QCOMPARE(QuoteCommandLineArgument(argument), quoted);
+        QCOMPARE(SplitCommandLine(quoted), QStringList{argument});
+        // Beside the start mark, as the desktop shortcut writes it.
+        QCOMPARE(SplitCommandLine(QStringLiteral("1:1 ") + quoted), (QStringList{QStringLiteral("1:1"), argument}));
     }
 
     void launcherEntry()

@@ -335,6 +335,7 @@ void tst_DesktopShortcut::programPathsReachTheLinkAndTheLauncherWhole_data()
 
     QTest::newRow("blanks in folder and name") << QStringLiteral("My  Programs/quor vane");
     QTest::newRow("double quote in the name") << QStringLiteral("bin/quo\"rvane");
+    QTest::newRow("double quotes in the folder") << QStringLiteral("My \"Clock\" dir/quorvane");
     QTest::newRow("Latin-1 letters") << QStringLiteral("Programme für Uhren/Quorväne");
     QTest::newRow("beyond Latin-1") << QStringLiteral("時計/quorvane ⏰");
     QTest::newRow("percent, dollar, quote marks") << QStringLiteral("100% $HOME 'x' `y`/quorvane");
@@ -357,8 +358,9 @@ void tst_DesktopShortcut::programPathsReachTheLinkAndTheLauncherWhole()
     const QString report = LnkInfo(LinkPath());
     if (report.isNull())
         QSKIP("lnkinfo (Debian package liblnk-utils) is not installed: the written link cannot be read back");
+    // No row's path holds a backslash: only its double quotes are escaped, as \".
     QCOMPARE(LnkInfoField(report, QStringLiteral("Command line arguments")),
-             QStringLiteral("1:1 \"%1\"").arg(settings));
+             QStringLiteral("1:1 \"%1\"").arg(QString(settings).replace(QLatin1String("\""), QLatin1String("\\\""))));
     QCOMPARE(LnkInfoField(report, QStringLiteral("Icon location")), m_program);
 }
 
