@@ -92,7 +92,7 @@ QString TApplication::Title() const
     if (name.isEmpty())
         return name;
     const qsizetype firstLength = name.at(0).isHighSurrogate() && name.size() > 1 ? 2 : 1;
-    return name.left(firstLength).toUpper() + name.mid(firstLength).toLower();
+    return name.left(firstLength) + name.mid(firstLength).toLower();
 }
 
 void TApplication::SetProgramPathForTesting(const QString &path)

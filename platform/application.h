@@ -52,8 +52,8 @@ public:
     /// Prepares the application for forms; call once the QApplication exists, before any form.
     void Initialize();
 
-    /// The program file's name without its folder, cut at its first ".", its first character in
-    /// upper case and every later one in lower case: "QUORVANE.bin" gives "Quorvane".
+    /// The program file's name without its folder, cut at its first ".", its first character as
+    /// it is and every later one in lower case: "QUORVANE.bin" gives "Quorvane", "quorvane" itself.
     QString Title() const;
     /// Tests give the program path that the title derives from; an empty path restores the real one.
     void SetProgramPathForTesting(const QString &path);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/dialogs.h"
 
+#include "platform/application.h"
 #include "platform/colors.h"
 #include "platform/picture.h"
 #include "platform/qt_font.h"
@@ -182,7 +183,8 @@ TPicturePreview *AddPreviewPane(QFileDialog &dialog)
         return nullptr;
     auto *preview = new TPicturePreview(&dialog);
     grid->addWidget(preview, 0, grid->columnCount(), grid->rowCount(), 1);
-    QObject::connect(&dialog, &QFileDialog::currentChanged, preview, &TPicturePreview::ShowFile);
+    QObject::connect(&dialog, &QFileDialog::currentChanged, preview,
+                     GuardedSlot([preview](const QString &path) { preview->ShowFile(path); }));
     return preview;
 }
 

@@ -253,8 +253,9 @@ void TForm::setVisible(bool visible)
             params.ExStyle = GetWindowLongA(this, GWL_EXSTYLE);
             CreateParams(params);
             SetWindowLongA(this, GWL_EXSTYLE, params.ExStyle);
+            // Placed on its first showing only: a window shown again stays where the user put it.
+            PlaceWindow();
         }
-        PlaceWindow();
     }
     QWidget::setVisible(visible);
 }

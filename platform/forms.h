@@ -101,7 +101,7 @@ public:
     TWindowState WindowState() const;
     void SetWindowState(TWindowState state);
     TPosition Position() const { return m_position; }
-    /// Where the window is placed each time it is shown in the normal state.
+    /// Where the window is placed when it is first shown.
     void SetPosition(TPosition position) { m_position = position; }
 
     /// When on, every key pressed anywhere in the form reaches OnKeyPress before the focused widget.

@@ -247,6 +247,12 @@ bool TIniFile::ValueExists(const QString &section, const QString &ident) const
 
 void TIniFile::WriteString(const QString &section, const QString &ident, const QString &value)
 {
+    // A line end would turn the rest of the value into lines of their own (a section, keys):
+    // such a value can't be written as one line, so the write fails rather than damage the file.
+    for (const QString *text : {&section, &ident, &value}) {
+        if (text->contains(u'\r') || text->contains(u'\n'))
+            RaiseUnableToWrite(m_fileName);
+    }
     // The old bytes are copied, not mapped: a write in place truncates the file under them.
     const QFileInfo info(m_fileName);
     QByteArray old;

@@ -30,7 +30,7 @@ QString HomeFolder()
 
 QString UserDirsFile()
 {
-    // The base directory spec: a relative or empty XDG_CONFIG_HOME is to be ignored.
+    // The base directory standard: a relative or empty XDG_CONFIG_HOME is to be ignored.
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (config.isEmpty() || !QDir::isAbsolutePath(config))
         config = HomeFolder() + QStringLiteral("/.config");

@@ -36,7 +36,10 @@ TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
 bool TEdit::RefusesTyping(const QString &after) const
 {
     // A text the program sets is taken whole; the user may shorten a long text, never lengthen it.
-    return m_userInput && m_maxLength > 0 && after.size() > m_maxLength && after.size() > m_before.size();
+    // The limit counts characters, not UTF-16 units.
+    const auto length = [](const QString &text) { return text.toUcs4().size(); };
+    const qsizetype afterLength = length(after);
+    return m_userInput && m_maxLength > 0 && afterLength > m_maxLength && afterLength > length(m_before);
 }
 
 bool TEdit::event(QEvent *event)

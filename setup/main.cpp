@@ -30,11 +30,16 @@ void ApplyCommandLine(const QStringList &params)
 
 int main(int argc, char *argv[])
 {
+    // Taken before QApplication removes the options it knows (-style, -display...): every
+    // parameter belongs to the command line the program reads.
+    QStringList parameters;
+    for (int i = 1; i < argc; ++i)
+        parameters += QString::fromLocal8Bit(argv[i]);
     QApplication app(argc, argv);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/quorvane.png")));
     InitializeSettingsStore();
 
-    ApplyCommandLine(QApplication::arguments().mid(1));
+    ApplyCommandLine(parameters);
     Application->Initialize();
     Application->ShowMainForm = false;
     Application->CreateForm(frmConfig);

@@ -72,6 +72,8 @@ private slots:
     void readOnlyFile();
     void folderWithoutRoomForATemporaryFile();
     void failedWriteLeavesOldFileWhole();
+    void lineEndInAValueIsRefused_data();
+    void lineEndInAValueIsRefused();
 
     void hostileContent_data();
     void hostileContent();
@@ -432,6 +434,36 @@ void tst_ini_file::unwritableTarget()
     QVERIFY_THROWS_EXCEPTION(EIniFileException, ini.WriteBool("TIME", "ShowTime", true));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"folder.ini"});
     QVERIFY(QDir(path("folder.ini")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+void tst_ini_file::lineEndInAValueIsRefused_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("ident");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("CR LF and a section in a value")
+        << "CAPTIONS" << "SplashImg" << "/tmp/pic\r\n[COMBO]\r\nQuit=Hello\r\nx.jpg";
+    QTest::newRow("LF alone in a value") << "TIME" << "Min" << "1\n2";
+    QTest::newRow("CR alone in a key name") << "TIME" << "M\rin" << "1";
+    QTest::newRow("LF in a section name") << "TI\nME" << "Min" << "1";
+}
+
+void tst_ini_file::lineEndInAValueIsRefused()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, ident);
+    QFETCH(QString, value);
+
+    const QByteArray before("[TIME]\r\nMin=7\r\n[CAPTIONS]\r\nSplashImg=a.jpg\r\n");
+    QFile file(path());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(before);
+    file.close();
+
+    TIniFile ini(path());
+    QVERIFY_THROWS_EXCEPTION(EIniFileException, ini.WriteString(section, ident, value));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
 }
 
 void tst_ini_file::readOnlyFile()

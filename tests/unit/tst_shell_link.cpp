@@ -89,7 +89,7 @@ QString ExecLine(const QString &launcher)
     return {};
 }
 
-// The Desktop Entry spec read back, independently of the writer: string-value escapes
+// The Desktop Entry rules read back, independently of the writer: string-value escapes
 // first, then the Exec key's quoting, then "%%".
 QStringList ParseExec(const QString &value)
 {

@@ -303,7 +303,7 @@ void tst_DesktopShortcut::okWritesSettingsLinkAndLauncher()
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(m_boxes.first().Kind, MessageBoxKind::Plain);
     QCOMPARE(m_boxes.first().Text, kSuccess);
-    QCOMPARE(m_boxes.first().Caption, QStringLiteral("Quorvane"));
+    QCOMPARE(m_boxes.first().Caption, QStringLiteral("quorvane"));
     // Later saves of the setup window go to the default file again.
     QCOMPARE(AppConfig->SettingsFile, QString());
 

@@ -237,7 +237,7 @@ void tst_Forms::exceptionsInCreateAndShowAreReportedAndTheFormGoesOn()
     QCOMPARE(form->showSteps, 1);
     QCOMPARE(m_boxes.size(), 2);
     QCOMPARE(int(m_boxes[1].Kind), int(MessageBoxKind::Error));
-    QCOMPARE(m_boxes[1].Caption, QStringLiteral("Quorvane"));
+    QCOMPARE(m_boxes[1].Caption, QStringLiteral("quorvane"));
     QCOMPARE(m_boxes[1].Text, QStringLiteral("show failed."));
 }
 
