@@ -6,10 +6,17 @@
 #include "platform/qt_font.h"
 #include "platform/shell.h"
 
+#include <QCache>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRawFont>
+#include <QRegion>
+#include <QScreen>
+#include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -28,16 +35,148 @@ QImage TintedMask(const QImage &mask, const QColor &color)
     QImage tinted(mask.size(), QImage::Format_ARGB32_Premultiplied);
     tinted.setDevicePixelRatio(mask.devicePixelRatio());
     const QRgb rgb = color.rgb();
-    for (int y = 0; y < mask.height(); ++y) {
+    const int width = mask.width();
+    const int height = mask.height();
+    for (int y = 0; y < height; ++y) {
         const auto *source = reinterpret_cast<const QRgb *>(mask.constScanLine(y));
         auto *target = reinterpret_cast<QRgb *>(tinted.scanLine(y));
-        for (int x = 0; x < mask.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const int alpha = qAlpha(source[x]);
             target[x] = qRgba(DivideBy255(qRed(rgb) * alpha), DivideBy255(qGreen(rgb) * alpha),
                               DivideBy255(qBlue(rgb) * alpha), alpha);
         }
     }
     return tinted;
+}
+
+// Qt's raster engine hands a blend of more than 95 rows to its thread pool and waits for it:
+// one wakeup of the program, and of every pooled thread, at each tick. Bands of fewer rows
+// are blended at once, with the same pixels.
+constexpr int kBandRows = 64;
+
+void DrawInBands(QPainter &painter, QPoint at, const QImage &image)
+{
+    for (int top = 0; top < image.height(); top += kBandRows) {
+        const QRect band(0, top, image.width(), std::min(kBandRows, image.height() - top));
+        painter.drawImage(at + band.topLeft(), image, band);
+    }
+}
+
+// The style's layers of `mask` (the text in black) drawn into `target`, bottom layer first.
+void DrawLayers(QImage &target, const QImage &mask, TTextStyle style, int depth, const std::array<QRgb, 3> &colors)
+{
+    QPainter painter(&target);
+    auto layer = [&](QRgb color, int dx, int dy) {
+        DrawInBands(painter, QPoint(dx, dy), TintedMask(mask, QColor::fromRgb(color)));
+    };
+    if (style == tsRaised) {
+        layer(colors[1], 1, 1);
+        layer(colors[2], -1, -1);
+    } else if (style == tsShadow) {
+        layer(colors[1], depth, depth);
+    }
+    layer(colors[0], 0, 0);
+}
+
+QImage TransparentImage(QSize size, qreal ratio)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+// The smallest rectangle holding every pixel that is not wholly transparent.
+QRect InkRect(const QImage &image)
+{
+    int left = image.width(), right = -1, top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) == 0)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// One glyph in one font and style at one pen position in its label: the layers of the glyph
+// alone, cut to their ink. The position is part of the key because the outline is flattened
+// where the whole text puts it, so that the glyph's pixels are the whole text's.
+struct GlyphKey {
+    QString font;
+    quint32 glyph = 0;
+    qint64 penX = 0; // in 1/64 pixel, as the text engine places glyphs
+    int baseline = 0;
+    TTextStyle style = tsNormal;
+    int depth = 0;
+    std::array<QRgb, 3> colors{};
+    bool operator==(const GlyphKey &) const = default;
+};
+
+size_t qHash(const GlyphKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.font, key.glyph, key.penX, key.baseline, int(key.style), key.depth, key.colors[0],
+                      key.colors[1], key.colors[2]);
+}
+
+struct GlyphImage {
+    QImage image;
+    QPoint topLeft; // in the label
+    QRect textInk;  // the text layer alone, in the label: the whole text is cut at the label's edges
+};
+
+// One cache for all labels: the clock's hours and minutes share their digits. Bounded by
+// bytes; the least recently used glyphs go first, and a label keeps the ones it shows alive.
+QCache<GlyphKey, GlyphImage> &GlyphCache()
+{
+    static QCache<GlyphKey, GlyphImage> cache(4 << 20);
+    return cache;
+}
+
+// Half a screen's pixels, and never less than the first budget: a two-digit seconds label
+// cycles through 16 glyphs, and a cache smaller than that would build one at every tick.
+void FitGlyphBudget(const QWidget *widget)
+{
+    if (const QScreen *screen = widget->screen()) {
+        const QSize size = screen->size() * screen->devicePixelRatio();
+        const qsizetype budget = qsizetype(size.width()) * size.height() * 2;
+        if (budget > GlyphCache().maxCost())
+            GlyphCache().setMaxCost(budget);
+    }
+}
+
+GlyphImage BuildGlyph(const QRawFont &rawFont, const GlyphKey &key)
+{
+    const QPointF pen(double(key.penX) / 64, key.baseline);
+    const int pad = 2 + std::max(1, key.depth);
+    const QRect area = rawFont.boundingRect(key.glyph).translated(pen).toAlignedRect().adjusted(-pad, -pad, pad, pad);
+    QGlyphRun run;
+    run.setRawFont(rawFont);
+    run.setGlyphIndexes({key.glyph});
+    run.setPositions({pen});
+    QImage mask = TransparentImage(area.size(), 1);
+    {
+        QPainter painter(&mask);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        painter.setPen(Qt::black);
+        painter.translate(-area.topLeft());
+        painter.drawGlyphRun(QPointF(0, 0), run);
+    }
+    QImage layers = TransparentImage(area.size(), 1);
+    DrawLayers(layers, mask, key.style, key.depth, key.colors);
+    const QRect ink = InkRect(layers);
+    GlyphImage glyph;
+    if (ink.isEmpty())
+        return glyph;
+    glyph.image = layers.copy(ink);
+    glyph.topLeft = area.topLeft() + ink.topLeft();
+    glyph.textInk = InkRect(mask).translated(area.topLeft());
+    return glyph;
 }
 
 } // namespace
@@ -61,8 +200,33 @@ void TRzLabel::SetCaption(const QString &caption)
     if (caption == m_caption)
         return;
     m_caption = caption;
-    Invalidate();
+    const QSize before = size();
+    const bool fromGlyphs = m_imageValid && m_image.isNull() && isVisible() && LayerColors() == m_imageColors;
+    std::vector<PlacedGlyph> shown;
+    if (fromGlyphs)
+        shown.swap(m_glyphs);
     AdjustBounds();
+    if (!fromGlyphs || size() != before) {
+        Invalidate();
+        return;
+    }
+    // The box stays: only the glyphs that differ are drawn again, over the background
+    // beneath them, so that a tick repaints one digit rather than the label.
+    BuildImage();
+    if (!m_image.isNull()) {
+        update();
+        return;
+    }
+    QRegion changed;
+    for (const PlacedGlyph &glyph : shown) {
+        if (std::find(m_glyphs.begin(), m_glyphs.end(), glyph) == m_glyphs.end())
+            changed += glyph.rect;
+    }
+    for (const PlacedGlyph &glyph : m_glyphs) {
+        if (std::find(shown.begin(), shown.end(), glyph) == shown.end())
+            changed += glyph.rect;
+    }
+    update(changed);
 }
 
 void TRzLabel::SetFont(const TFont &font)
@@ -214,19 +378,9 @@ std::array<QRgb, 3> TRzLabel::LayerColors() const
             ColorToQColor(m_highlightColor).rgb()};
 }
 
-void TRzLabel::BuildImage()
+QPointF TRzLabel::TextOrigin(const QFont &font) const
 {
-    const qreal ratio = devicePixelRatioF();
     const QSize box = size();
-    m_image = QImage(box * ratio, QImage::Format_ARGB32_Premultiplied);
-    m_image.setDevicePixelRatio(ratio);
-    m_image.fill(Qt::transparent);
-    m_imageColors = LayerColors();
-    m_imageValid = true;
-    if (m_caption.isEmpty() || box.isEmpty())
-        return;
-
-    const QFont font = ToQFont(m_font);
     const QSize block = BlockSize();
     int left = 0;
     if (m_alignment == taRightJustify)
@@ -238,47 +392,119 @@ void TRzLabel::BuildImage()
         top = (box.height() - block.height()) / 2;
     else if (m_layout == tlBottom)
         top = box.height() - block.height();
-    const QPointF origin(left, top + std::ceil(QFontMetricsF(font).ascent()));
+    return QPointF(left, top + std::ceil(QFontMetricsF(font).ascent()));
+}
 
-    auto drawText = [&](QImage &target, const QColor &color) {
-        QPainter painter(&target);
+void TRzLabel::BuildImage()
+{
+    m_imageColors = LayerColors();
+    m_imageValid = true;
+    m_glyphs.clear();
+    m_image = QImage();
+    const qreal ratio = devicePixelRatioF();
+    const QSize box = size();
+    if (m_caption.isEmpty() || box.isEmpty())
+        return;
+    const QFont font = ToQFont(m_font);
+    const QPointF origin = TextOrigin(font);
+    if (ratio == 1 && BuildFromGlyphs(font, origin))
+        return;
+    m_glyphs.clear();
+
+    // The whole text at once: what the glyph images give where the text's glyphs keep apart.
+    m_image = TransparentImage(box * ratio, ratio);
+    QImage mask = TransparentImage(m_image.size(), ratio);
+    {
+        QPainter painter(&mask);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
         painter.setFont(font);
-        painter.setPen(color);
+        painter.setPen(Qt::black);
         painter.drawText(origin, m_caption);
-    };
-    const QColor textColor = QColor::fromRgb(m_imageColors[0]);
-    if (m_textStyle == tsNormal) {
-        drawText(m_image, textColor);
-        return;
     }
+    DrawLayers(m_image, mask, m_textStyle, m_shadowDepth, m_imageColors);
+}
 
-    // The glyphs are rasterised once as a mask; each layer is that mask tinted and offset.
-    QImage mask(m_image.size(), QImage::Format_ARGB32_Premultiplied);
-    mask.setDevicePixelRatio(ratio);
-    mask.fill(Qt::transparent);
-    drawText(mask, Qt::black);
-    QPainter painter(&m_image);
-    auto layer = [&](const QColor &color, int dx, int dy) {
-        painter.drawImage(QPoint(dx, dy), TintedMask(mask, color));
-    };
-    if (m_textStyle == tsRaised) {
-        layer(QColor::fromRgb(m_imageColors[1]), 1, 1);
-        layer(QColor::fromRgb(m_imageColors[2]), -1, -1);
-    } else {
-        layer(QColor::fromRgb(m_imageColors[1]), m_shadowDepth, m_shadowDepth);
+bool TRzLabel::BuildFromGlyphs(const QFont &font, QPointF origin)
+{
+    // Underlines and strike-outs run across glyphs, and glyphs that share pixels blend into
+    // each other: such texts are drawn whole.
+    constexpr int MaxGlyphs = 8;
+    if (font.underline() || font.strikeOut() || font.overline() || m_caption.size() > MaxGlyphs)
+        return false;
+    QTextLayout layout(m_caption, font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid())
+        return false;
+    line.setLineWidth(1e6);
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    if (runs.size() != 1)
+        return false;
+    const QGlyphRun &run = runs.first();
+    const QRawFont rawFont = run.rawFont();
+    const QList<quint32> indexes = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+
+    FitGlyphBudget(this);
+    GlyphKey key;
+    key.font = font.key() + QLatin1Char('|') + rawFont.familyName() + QLatin1Char('|') + rawFont.styleName();
+    key.style = m_textStyle;
+    key.depth = m_textStyle == tsShadow ? m_shadowDepth : 0;
+    key.colors = m_imageColors;
+    if (m_textStyle == tsNormal)
+        key.colors[1] = key.colors[2] = 0;
+    else if (m_textStyle == tsShadow)
+        key.colors[2] = 0;
+    const QRect box = rect();
+    for (qsizetype i = 0; i < indexes.size(); ++i) {
+        // The pen as the text engine puts it: in 1/64 pixel along the baseline.
+        if (std::abs(positions[i].y() - line.ascent()) > 1e-6)
+            return false;
+        key.glyph = indexes[i];
+        key.penX = std::llround((origin.x() + positions[i].x()) * 64);
+        key.baseline = int(origin.y());
+        const GlyphImage *glyph = GlyphCache().object(key);
+        if (glyph == nullptr) {
+            GlyphImage built = BuildGlyph(rawFont, key);
+            const qsizetype cost = std::max<qsizetype>(1, built.image.sizeInBytes());
+            GlyphCache().insert(key, new GlyphImage(std::move(built)), cost);
+            glyph = GlyphCache().object(key);
+            if (glyph == nullptr) // larger than the whole budget
+                return false;
+        }
+        if (glyph->image.isNull())
+            continue;
+        // The whole text is drawn inside the box; a glyph that reaches out of it is not the same.
+        if (!box.contains(glyph->textInk))
+            return false;
+        const QRect placed(glyph->topLeft, glyph->image.size());
+        for (const PlacedGlyph &other : m_glyphs) {
+            if (other.rect.intersects(placed))
+                return false;
+        }
+        m_glyphs.push_back(PlacedGlyph{glyph->image, placed});
     }
-    layer(textColor, 0, 0);
+    return true;
 }
 
 void TRzLabel::paintEvent(QPaintEvent *)
 {
     // The font's colour (or a system colour's palette value) may have changed without a
     // notice; the check is three palette reads.
-    if (!m_imageValid || m_image.size() != size() * devicePixelRatioF() || LayerColors() != m_imageColors)
+    if (!m_imageValid || LayerColors() != m_imageColors) {
+        const bool wholeBox = m_imageValid; // colours changed unnoticed: all of it, not just this part
         BuildImage();
+        if (wholeBox)
+            update();
+    }
     QPainter painter(this);
-    painter.drawImage(QPoint(0, 0), m_image);
+    if (!m_image.isNull()) {
+        painter.drawImage(QPoint(0, 0), m_image);
+        return;
+    }
+    for (const PlacedGlyph &glyph : m_glyphs)
+        DrawInBands(painter, glyph.rect.topLeft(), glyph.image);
 }
 
 void TRzLabel::resizeEvent(QResizeEvent *event)

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TTextLayout { tlTop, tlCenter, tlBottom };
@@ -21,8 +22,11 @@ enum TTextStyle { tsNormal, tsRaised, tsShadow };
 /// a right-justified label keeps its right edge then, every other one its left edge. Without
 /// it the box stays and the text is drawn aligned inside it.
 ///
-/// The text with all layers of its style is kept as one image, rebuilt only when something
-/// it shows changes, so a repaint is a blit; setting the caption it has does nothing.
+/// What it shows is kept as images, rebuilt only when something it shows changes, so a repaint
+/// is a blit; setting the caption it has does nothing. A short text whose glyphs keep apart
+/// (the clock's digits) is composed from glyph images with all layers of the style, shared by
+/// all labels and built once per glyph, font, style and colours; any other text is kept as
+/// one image of the whole text.
 class TRzLabel : public QWidget {
     Q_OBJECT
 
@@ -109,7 +113,9 @@ private:
     QSize TextExtent() const;
     QSize BlockSize() const;
     std::array<QRgb, 3> LayerColors() const;
+    QPointF TextOrigin(const QFont &font) const;
     void BuildImage();
+    bool BuildFromGlyphs(const QFont &font, QPointF origin);
 
     QString m_caption;
     TFont m_font;
@@ -124,7 +130,16 @@ private:
     bool m_alignBottom = false;
     bool m_pressed = false;
 
-    QImage m_image;
+    struct PlacedGlyph {
+        QImage image;
+        QRect rect;
+        bool operator==(const PlacedGlyph &other) const
+        {
+            return rect == other.rect && image.cacheKey() == other.image.cacheKey();
+        }
+    };
+    QImage m_image; // the whole text, when it is not drawn from glyph images
+    std::vector<PlacedGlyph> m_glyphs;
     bool m_imageValid = false;
     std::array<QRgb, 3> m_imageColors{};
 };

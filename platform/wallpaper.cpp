@@ -190,8 +190,19 @@ void TWallPaper::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     const QRect exposed = event->rect();
     const qreal ratio = m_cache.devicePixelRatio();
-    painter.drawPixmap(QRectF(exposed), m_cache,
-                       QRectF(exposed.x() * ratio, exposed.y() * ratio, exposed.width() * ratio, exposed.height() * ratio));
+    if (ratio != 1) {
+        painter.drawPixmap(QRectF(exposed), m_cache,
+                           QRectF(exposed.x() * ratio, exposed.y() * ratio, exposed.width() * ratio,
+                                  exposed.height() * ratio));
+        return;
+    }
+    // Qt's raster engine hands a copy of more than 95 rows to its thread pool and waits for it,
+    // a wakeup of the program at every tick; bands of fewer rows are copied at once.
+    constexpr int kBandRows = 64;
+    for (int top = exposed.top(); top <= exposed.bottom(); top += kBandRows) {
+        const QRect band(exposed.left(), top, exposed.width(), std::min(kBandRows, exposed.bottom() + 1 - top));
+        painter.drawPixmap(band.topLeft(), m_cache, band);
+    }
 }
 
 void TWallPaper::mousePressEvent(QMouseEvent *event)
