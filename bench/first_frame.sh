@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# From exec to the first painted frame of a direct start, beside xclock, each on a 1920x1080
+# Xvfb display of its own, the two taking turns:
+#   bench/first_frame.sh [RUNS] [BUILD_DIR]        (default 10 runs each)
+# The clock is the program's direct start, "quorvane 1:1 SETTINGS.ini"; set CLOCK_PROGRAM
+# to time another binary the same way.
+set -euo pipefail
+
+runs=${1:-10}
+build=$(cd "${2:-"$(dirname "${BASH_SOURCE[0]}")/../build"}" && pwd)
+probe=$build/bench/first_frame_probe
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Starts an Xvfb on a free display; sets xvfb_display.
+start_xvfb() {
+    local file=$work/display.$1
+    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$file" >/dev/null 2>&1 &
+    pids+=("$!")
+    for _ in $(seq 100); do
+        [[ -s $file ]] && break
+        sleep 0.05
+    done
+    xvfb_display=:$(head -n1 "$file")
+}
+
+cat >"$work/clock.ini" <<EOF
+[TIME]
+Overtime=1
+Use24hour=1
+DisableScreenSaver=0
+MonitorNumber=0
+EOF
+
+start_xvfb peer
+peer_display=$xvfb_display
+start_xvfb ours
+ours_display=$xvfb_display
+peer=(xclock -digital -update 1 -face 'Liberation Sans-300:bold' -strftime '%H:%M:%S')
+
+program=${CLOCK_PROGRAM:-$build/quorvane}
+ours=("$program" 1:1 "$work/clock.ini")
+
+peer_row=$(DISPLAY=$peer_display "$probe" calibrate -- "${peer[@]}")
+ours_row=$(DISPLAY=$ours_display "$probe" calibrate -- "${ours[@]}")
+
+: >"$work/peer" && : >"$work/ours"
+for ((i = 0; i < runs; ++i)); do
+    DISPLAY=$peer_display "$probe" "$peer_row" -- "${peer[@]}" >>"$work/peer"
+    DISPLAY=$ours_display LANG=C.UTF-8 "$probe" "$ours_row" -- "${ours[@]}" >>"$work/ours"
+done
+
+median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+range() { sort -n "$1" | awk 'NR == 1 { min = $1 } { max = $1 } END { printf "%.1f..%.1f", min, max }'; }
+peer_median=$(median "$work/peer")
+ours_median=$(median "$work/ours")
+echo "exec to first painted frame, 1920x1080, median of $runs runs each (rows $peer_row and $ours_row)"
+printf '%-12s %8.1f ms   (%s)\n' xclock "$peer_median" "$(range "$work/peer")"
+printf '%-12s %8.1f ms   (%s)\n' "$(basename "$program")" "$ours_median" "$(range "$work/ours")"
+awk -v a="$ours_median" -v b="$peer_median" 'BEGIN { r = a / b; printf "ratio        %8.2f      goal <= 1.2: %s\n", r, r <= 1.2 ? "met" : "MISSED" }'
+exit 0
