@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/shell.h"
 #include "platform/shell_link.h"
+#include "tests/common/launcher_readers.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,94 +46,9 @@ HRESULT SaveSample(const QString &fileName, const QString &target = SampleTarget
     return file->Save(fileName, false);
 }
 
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 quint32 U32At(const QByteArray &bytes, qsizetype offset)
 {
     return qFromLittleEndian<quint32>(bytes.constData() + offset);
-}
-
-// lnkinfo's report of a link, or a null string when it is not installed.
-QString LnkInfo(const QString &path)
-{
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("lnkinfo"));
-    if (program.isEmpty())
-        return {};
-    QProcess process;
-    process.start(program, {path});
-    if (!process.waitForFinished(-1) || process.exitCode() != 0)
-        return QStringLiteral("lnkinfo failed: ") + QString::fromUtf8(process.readAllStandardError());
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// The value of lnkinfo's line "<tab>label<tabs>: value".
-QString LnkInfoField(const QString &report, const QString &label)
-{
-    for (const QString &line : report.split(QLatin1Char('\n'))) {
-        const qsizetype colon = line.indexOf(QLatin1Char(':'));
-        if (colon > 0 && line.left(colon).trimmed() == label)
-            return line.mid(colon + 1).trimmed();
-    }
-    return QStringLiteral("<no %1>").arg(label);
-}
-
-QString ExecLine(const QString &launcher)
-{
-    for (const QString &line : QString::fromUtf8(ReadAll(launcher)).split(QLatin1Char('\n'))) {
-        if (line.startsWith(QLatin1String("Exec=")))
-            return line.mid(5);
-    }
-    return {};
-}
-
-// The Desktop Entry rules read back, independently of the writer: string-value escapes
-// first, then the Exec key's quoting, then "%%".
-QStringList ParseExec(const QString &value)
-{
-    QString text;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        if (value.at(i) == QLatin1Char('\\') && i + 1 < value.size()) {
-            const QChar next = value.at(++i);
-            text += next == QLatin1Char('s')   ? QChar(' ')
-                    : next == QLatin1Char('n') ? QChar('\n')
-                    : next == QLatin1Char('t') ? QChar('\t')
-                    : next == QLatin1Char('r') ? QChar('\r')
-                                               : next;
-        } else {
-            text += value.at(i);
-        }
-    }
-    QStringList argv;
-    QString argument;
-    bool inArgument = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char(' ')) {
-            if (inArgument)
-                argv += argument;
-            argument.clear();
-            inArgument = false;
-        } else if (c == QLatin1Char('"')) {
-            inArgument = true;
-            for (++i; i < text.size() && text.at(i) != QLatin1Char('"'); ++i) {
-                if (text.at(i) == QLatin1Char('\\') && i + 1 < text.size())
-                    ++i;
-                argument += text.at(i);
-            }
-        } else {
-            inArgument = true;
-            argument += c;
-        }
-    }
-    if (inArgument)
-        argv += argument;
-    for (QString &a : argv)
-        a.replace(QLatin1String("%%"), QLatin1String("%"));
-    return argv;
 }
 
 // The same Exec value through a POSIX shell, whose double-quote rules the Exec key's are
@@ -275,7 +191,7 @@ private slots:
         QFETCH(QString, arguments);
         QFETCH(QStringList, argv);
         QCOMPARE(SaveSample(m_dir.filePath(QStringLiteral("Quorvane.lnk")), target, arguments), S_OK);
-        const QString exec = ExecLine(m_dir.filePath(QStringLiteral("Quorvane.desktop")));
+        const QString exec = LauncherValue(m_dir.filePath(QStringLiteral("Quorvane.desktop")), QStringLiteral("Exec"));
         QVERIFY(!exec.isEmpty());
         QCOMPARE(ParseExec(exec), argv);
         if (!arguments.contains(QLatin1Char('\t')))
@@ -332,7 +248,7 @@ private slots:
         QCOMPARE(SaveSample(path, QStringLiteral("/opt/second/clock")), S_OK);
         QVERIFY(ReadAll(path) != firstLink);
         QVERIFY(ReadAll(path).contains("/opt/second/clock"));
-        QCOMPARE(ParseExec(ExecLine(m_dir.filePath(QStringLiteral("Quorvane.desktop")))).value(0),
+        QCOMPARE(ParseExec(LauncherValue(m_dir.filePath(QStringLiteral("Quorvane.desktop")), QStringLiteral("Exec"))).value(0),
                  QStringLiteral("/opt/second/clock"));
         // No temporary is left beside them.
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
