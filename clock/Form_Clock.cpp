@@ -209,7 +209,7 @@ void TfrmClock::DisplayTime()
     lblHours->SetCaption(face.HoursText);
     lblMinutes->SetCaption(face.MinutesText);
     lblSeconds->SetCaption(face.SecondsText);
-    SetCaption(face.Caption);
+    SetCaptionAfterPaint(face.Caption);
 }
 
 void TfrmClock::RestartTimer()

@@ -186,6 +186,14 @@ bool TForm::HandleAllocated() const
     return testAttribute(Qt::WA_WState_Created);
 }
 
+void TForm::SetCaptionAfterPaint(const QString &caption)
+{
+    setWindowTitle(caption);
+    FlushDisplayConnection();
+    if (isVisible())
+        QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
+}
+
 void TForm::SetBorderStyle(TFormBorderStyle style)
 {
     m_borderStyle = style;
@@ -407,4 +415,31 @@ bool TForm::PressDialogButton(const QKeyEvent &event)
         return false;
     button->click();
     return true;
+}
+
+// Xlib comes last: its macros (None, Bool, KeyPress...) would clash with Qt names above.
+#include <X11/Xlib.h>
+
+#include <sys/socket.h>
+
+void FlushDisplayConnection()
+{
+    // Qt writes one of the title's two properties through Xlib, whose buffer is otherwise sent
+    // only when Qt next needs the connection, a moment later and in a second batch.
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (Display *display = x11 ? x11->display() : nullptr)
+        XFlush(display);
+}
+
+void WidenDisplaySendBuffer()
+{
+    // Without shared memory the tick's changed pixels go through the socket, about a quarter
+    // of a megabyte for a seconds digit on a large screen; the default buffer is smaller, and the
+    // write would wait for the server to read, waking the program once more at every tick.
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    Display *display = x11 ? x11->display() : nullptr;
+    if (!display)
+        return;
+    const int bytes = 4 << 20; // the kernel caps it at its limit, without failing
+    setsockopt(ConnectionNumber(display), SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes);
 }

@@ -93,6 +93,9 @@ public:
 
     QString Caption() const { return windowTitle(); }
     void SetCaption(const QString &caption) { setWindowTitle(caption); }
+    /// Paints what is waiting to be painted, then sets the caption, and sends both to the display
+    /// server together: the events it answers with then arrive in one batch instead of several.
+    void SetCaptionAfterPaint(const QString &caption);
 
     TFormBorderStyle BorderStyle() const { return m_borderStyle; }
     void SetBorderStyle(TFormBorderStyle style);
@@ -162,3 +165,8 @@ private:
     QPointer<QAbstractButton> m_defaultButton;
     QPointer<QAbstractButton> m_cancelButton;
 };
+
+/// Sends what Xlib holds for the X server now; nothing without an X11 display.
+void FlushDisplayConnection();
+/// Lets the connection to the X server hold a whole tick's pixels; nothing without an X11 display.
+void WidenDisplaySendBuffer();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The program's entry: the command line, then the setup window as the main form.
 #include "platform/application.h"
+#include "platform/forms.h"
 #include "platform/sysutils.h"
 #include "settings/vaksys.h"
 #include "setup/Form_Main.h"
@@ -35,7 +36,12 @@ int main(int argc, char *argv[])
     QStringList parameters;
     for (int i = 1; i < argc; ++i)
         parameters += QString::fromLocal8Bit(argv[i]);
+    // The X server's completion event for every shared-memory copy is one more wakeup at each
+    // tick; the few changed pixels go through the socket as cheaply.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
+    WidenDisplaySendBuffer();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/quorvane.png")));
     InitializeSettingsStore();
 
