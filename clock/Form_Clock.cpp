@@ -21,6 +21,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <malloc.h>
+
 BOOL SavedScreenSaverActive = FALSE;
 
 namespace {
@@ -391,6 +393,9 @@ void TfrmClock::FormShow()
         SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, 0, nullptr, 0);
         m_screenSaverSaved = true;
     }
+    // Start-up's scratch memory (the picture's decoding, the font searches) is freed by now but
+    // still held by the allocator; once the first frame is up it goes back to the system.
+    QTimer::singleShot(0, this, [] { malloc_trim(0); });
 }
 
 void TfrmClock::actRestartExecute()

@@ -35,16 +35,18 @@ QImage TintedMask(const QImage &mask, const QColor &color)
     QImage tinted(mask.size(), QImage::Format_ARGB32_Premultiplied);
     tinted.setDevicePixelRatio(mask.devicePixelRatio());
     const QRgb rgb = color.rgb();
+    // A pixel depends on its coverage alone: 256 values, worked out once rather than per pixel.
+    std::array<QRgb, 256> byAlpha;
+    for (int alpha = 0; alpha < 256; ++alpha)
+        byAlpha[alpha] = qRgba(DivideBy255(qRed(rgb) * alpha), DivideBy255(qGreen(rgb) * alpha),
+                               DivideBy255(qBlue(rgb) * alpha), alpha);
     const int width = mask.width();
     const int height = mask.height();
     for (int y = 0; y < height; ++y) {
         const auto *source = reinterpret_cast<const QRgb *>(mask.constScanLine(y));
         auto *target = reinterpret_cast<QRgb *>(tinted.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const int alpha = qAlpha(source[x]);
-            target[x] = qRgba(DivideBy255(qRed(rgb) * alpha), DivideBy255(qGreen(rgb) * alpha),
-                              DivideBy255(qBlue(rgb) * alpha), alpha);
-        }
+        for (int x = 0; x < width; ++x)
+            target[x] = byAlpha[qAlpha(source[x])];
     }
     return tinted;
 }
@@ -89,10 +91,11 @@ QImage TransparentImage(QSize size, qreal ratio)
 // The smallest rectangle holding every pixel that is not wholly transparent.
 QRect InkRect(const QImage &image)
 {
-    int left = image.width(), right = -1, top = image.height(), bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
+    const int width = image.width(), height = image.height();
+    int left = width, right = -1, top = height, bottom = -1;
+    for (int y = 0; y < height; ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             if (qAlpha(line[x]) == 0)
                 continue;
             left = std::min(left, x);
