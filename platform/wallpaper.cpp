@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QtMath>
 
 #include <cmath>
@@ -160,6 +161,9 @@ void TWallPaper::EnsureCache()
         QImage shared = tile;
         shared.setDevicePixelRatio(ratio); // no copy while the ratio is the picture's own
         m_cache = QPixmap::fromImage(std::move(shared));
+        // Packed after the first frame is up, so that start-up does not wait for it.
+        if (source.format() == QImage::Format_RGB32)
+            QTimer::singleShot(0, this, [this] { CompactCache(); });
         return;
     }
 
@@ -180,6 +184,23 @@ void TWallPaper::EnsureCache()
     }
     cache.setDevicePixelRatio(ratio);
     m_cache = std::move(cache);
+}
+
+void TWallPaper::CompactCache()
+{
+    // A screen-sized picture held at 4 bytes a pixel is 2 MiB more than the same colours at 3.
+    // Only while the cache still shares the picture: a new picture or size rebuilt it.
+    const QImage &source = m_image.Image();
+    if (!m_cacheValid || !(m_cacheKey == CurrentKey()) || source.format() != QImage::Format_RGB32
+        || m_cache.isNull() || m_cache.size() != source.size()
+        || m_cache.devicePixelRatio() != source.devicePixelRatio())
+        return;
+    const QImage packed = source.convertToFormat(QImage::Format_RGB888); // keeps the ratio and resolution
+    if (packed.isNull())
+        return;
+    // Kept as packed: by default the pixmap would convert it back to the screen's format.
+    m_cache = QPixmap::fromImage(packed, Qt::NoFormatConversion);
+    m_image.ReplacePixels(packed); // the 4-byte pixels go now that nothing shares them
 }
 
 void TWallPaper::paintEvent(QPaintEvent *event)

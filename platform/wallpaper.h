@@ -51,7 +51,10 @@ public:
     std::function<void()> OnChange;
 
 private:
+    friend class TWallPaper;
     void Changed();
+    // The same pixels held more compactly: no change, so no notice and no new generation.
+    void ReplacePixels(const QImage &samePixels) { m_picture.image = samePixels; }
 
     Picture m_picture;
     quint64 m_generation = 0;
@@ -73,7 +76,9 @@ enum TImagePosition { ipTiled };
 ///
 /// The tiled area is composed once into a cached pixmap of the control's size, rebuilt only
 /// when the picture, the size or the screen's pixels per inch change; painting copies the
-/// exposed part of it, so transparent child labels repaint over a cheap copy.
+/// exposed part of it, so transparent child labels repaint over a cheap copy. An opaque
+/// picture that covers the control exactly is the cache itself; after the first paint its
+/// pixels are kept at 3 bytes each instead of 4 (the same colours).
 class TWallPaper : public QWidget {
     Q_OBJECT
 
@@ -111,6 +116,7 @@ private:
     void PictureChanged();
     CacheKey CurrentKey() const;
     void EnsureCache();
+    void CompactCache();
     bool DrawsPicture() const;
 
     TAdvImage m_image;
