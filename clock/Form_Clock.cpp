@@ -186,6 +186,10 @@ void TfrmClock::Timer1Timer()
     Minute = static_cast<std::uint16_t>(now.Minute);
     Second = static_cast<std::uint8_t>(now.Second);
     DisplayTime();
+    // A new minute draws new digit images (and may load a new picture); the scratch images
+    // of that are freed but kept by the allocator in the heap's middle, 2 MiB a time here.
+    if (Second == 0)
+        malloc_trim(0);
 }
 
 void TfrmClock::ArmNextTick(int millisecond)
