@@ -22,27 +22,7 @@ sample=$build/bench/proc_sample
 # are cached, so the figures are those of a clock that has been running for a while.
 warmup=${WARMUP:-65}
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Starts an Xvfb on a free display; sets xvfb_pid and xvfb_display.
-start_xvfb() {
-    local file=$work/display.$1
-    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$file" >/dev/null 2>&1 &
-    xvfb_pid=$!
-    pids+=("$xvfb_pid")
-    for _ in $(seq 100); do
-        [[ -s $file ]] && break
-        sleep 0.05
-    done
-    xvfb_display=:$(head -n1 "$file")
-}
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 
 # Whether a window covering the whole 1920x1080 screen is mapped, within a few seconds.
 wait_full_screen() {

@@ -11,26 +11,7 @@ runs=${1:-10}
 build=$(cd "${2:-"$(dirname "${BASH_SOURCE[0]}")/../build"}" && pwd)
 probe=$build/bench/first_frame_probe
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Starts an Xvfb on a free display; sets xvfb_display.
-start_xvfb() {
-    local file=$work/display.$1
-    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$file" >/dev/null 2>&1 &
-    pids+=("$!")
-    for _ in $(seq 100); do
-        [[ -s $file ]] && break
-        sleep 0.05
-    done
-    xvfb_display=:$(head -n1 "$file")
-}
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 
 cat >"$work/clock.ini" <<EOF
 [TIME]
