@@ -206,7 +206,7 @@ std::optional<QByteArray> LinkFileBytes(const LinkFields &f)
 
 // ---- The freedesktop launcher ---------------------------------------------------------------
 
-// A string value's escapes (Desktop Entry Specification, "Possible value types").
+// A string value's escapes (the Desktop Entry standard, "Possible value types").
 QString EscapeStringValue(const QString &text)
 {
     QString out;
@@ -224,7 +224,7 @@ QString EscapeStringValue(const QString &text)
     return out;
 }
 
-// The Exec key's quoting (Desktop Entry Specification, "The Exec key").
+// The Exec key's quoting (the Desktop Entry standard, "The Exec key").
 QString QuoteExecArgument(const QString &argument)
 {
     static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
