@@ -187,7 +187,8 @@ void TfrmClock::Timer1Timer()
     Second = static_cast<std::uint8_t>(now.Second);
     DisplayTime();
     // A new minute draws new digit images (and may load a new picture); the scratch images
-    // of that are freed but kept by the allocator in the heap's middle, 2 MiB a time here.
+    // of that, and of start-up before the first minute, are freed but kept by the allocator
+    // in the heap's middle, 2 MiB a time here.
     if (Second == 0)
         malloc_trim(0);
 }
@@ -397,9 +398,6 @@ void TfrmClock::FormShow()
         SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, 0, nullptr, 0);
         m_screenSaverSaved = true;
     }
-    // Start-up's scratch memory (the picture's decoding, the font searches) is freed by now but
-    // still held by the allocator; once the first frame is up it goes back to the system.
-    QTimer::singleShot(0, this, [] { malloc_trim(0); });
 }
 
 void TfrmClock::actRestartExecute()
