@@ -21,36 +21,6 @@
 
 namespace {
 
-// x / 255 rounded as Qt's raster engine rounds it, so the tint matches a SourceIn fill.
-int DivideBy255(int x)
-{
-    return (x + (x >> 8) + 0x80) >> 8;
-}
-
-// The mask in `color`, each pixel keeping its coverage: what a SourceIn fill of the whole
-// mask gives. Done by hand because Qt fills a rectangle of this size in its thread pool,
-// which would wake every pooled thread at each change of a big label's text.
-QImage TintedMask(const QImage &mask, const QColor &color)
-{
-    QImage tinted(mask.size(), QImage::Format_ARGB32_Premultiplied);
-    tinted.setDevicePixelRatio(mask.devicePixelRatio());
-    const QRgb rgb = color.rgb();
-    // A pixel depends on its coverage alone: 256 values, worked out once rather than per pixel.
-    std::array<QRgb, 256> byAlpha;
-    for (int alpha = 0; alpha < 256; ++alpha)
-        byAlpha[alpha] = qRgba(DivideBy255(qRed(rgb) * alpha), DivideBy255(qGreen(rgb) * alpha),
-                               DivideBy255(qBlue(rgb) * alpha), alpha);
-    const int width = mask.width();
-    const int height = mask.height();
-    for (int y = 0; y < height; ++y) {
-        const auto *source = reinterpret_cast<const QRgb *>(mask.constScanLine(y));
-        auto *target = reinterpret_cast<QRgb *>(tinted.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            target[x] = byAlpha[qAlpha(source[x])];
-    }
-    return tinted;
-}
-
 // Qt's raster engine hands a blend of more than 95 rows to its thread pool and waits for it:
 // one wakeup of the program, and of every pooled thread, at each tick. Bands of fewer rows
 // are blended at once, with the same pixels.
@@ -64,22 +34,6 @@ void DrawInBands(QPainter &painter, QPoint at, const QImage &image)
     }
 }
 
-// The style's layers of `mask` (the text in black) drawn into `target`, bottom layer first.
-void DrawLayers(QImage &target, const QImage &mask, TTextStyle style, int depth, const std::array<QRgb, 3> &colors)
-{
-    QPainter painter(&target);
-    auto layer = [&](QRgb color, int dx, int dy) {
-        DrawInBands(painter, QPoint(dx, dy), TintedMask(mask, QColor::fromRgb(color)));
-    };
-    if (style == tsRaised) {
-        layer(colors[1], 1, 1);
-        layer(colors[2], -1, -1);
-    } else if (style == tsShadow) {
-        layer(colors[1], depth, depth);
-    }
-    layer(colors[0], 0, 0);
-}
-
 QImage TransparentImage(QSize size, qreal ratio)
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
@@ -88,23 +42,16 @@ QImage TransparentImage(QSize size, qreal ratio)
     return image;
 }
 
-// The smallest rectangle holding every pixel that is not wholly transparent.
-QRect InkRect(const QImage &image)
+// A text's coverage: the text in black, its alpha the coverage. In premultiplied ARGB, the
+// format Qt draws into directly (an alpha-only image goes through a conversion per span).
+QImage Coverage(QSize size, qreal ratio, const std::function<void(QPainter &)> &draw)
 {
-    const int width = image.width(), height = image.height();
-    int left = width, right = -1, top = height, bottom = -1;
-    for (int y = 0; y < height; ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < width; ++x) {
-            if (qAlpha(line[x]) == 0)
-                continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
-    }
-    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+    QImage coverage = TransparentImage(size, ratio);
+    QPainter painter(&coverage);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    painter.setPen(Qt::black);
+    draw(painter);
+    return coverage;
 }
 
 // One glyph in one font and style at one pen position in its label: the layers of the glyph
@@ -117,7 +64,7 @@ struct GlyphKey {
     int baseline = 0;
     TTextStyle style = tsNormal;
     int depth = 0;
-    std::array<QRgb, 3> colors{};
+    TextLayerColors colors{};
     bool operator==(const GlyphKey &) const = default;
 };
 
@@ -156,29 +103,25 @@ void FitGlyphBudget(const QWidget *widget)
 GlyphImage BuildGlyph(const QRawFont &rawFont, const GlyphKey &key)
 {
     const QPointF pen(double(key.penX) / 64, key.baseline);
-    const int pad = 2 + std::max(1, key.depth);
-    const QRect area = rawFont.boundingRect(key.glyph).translated(pen).toAlignedRect().adjusted(-pad, -pad, pad, pad);
+    const QRect area = rawFont.boundingRect(key.glyph).translated(pen).toAlignedRect().adjusted(-2, -2, 2, 2);
     QGlyphRun run;
     run.setRawFont(rawFont);
     run.setGlyphIndexes({key.glyph});
     run.setPositions({pen});
-    QImage mask = TransparentImage(area.size(), 1);
-    {
-        QPainter painter(&mask);
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-        painter.setPen(Qt::black);
+    const QImage coverage = Coverage(area.size(), 1, [&](QPainter &painter) {
         painter.translate(-area.topLeft());
         painter.drawGlyphRun(QPointF(0, 0), run);
-    }
-    QImage layers = TransparentImage(area.size(), 1);
-    DrawLayers(layers, mask, key.style, key.depth, key.colors);
-    const QRect ink = InkRect(layers);
+    });
+    const QRect ink = CoverageInk(coverage);
     GlyphImage glyph;
     if (ink.isEmpty())
         return glyph;
-    glyph.image = layers.copy(ink);
-    glyph.topLeft = area.topLeft() + ink.topLeft();
-    glyph.textInk = InkRect(mask).translated(area.topLeft());
+    // Only the layers' ink is kept: the image starts where the first layer's ink does.
+    const QRect layersInk = TextLayersInk(ink, key.style, key.depth);
+    glyph.image = TransparentImage(layersInk.size(), 1);
+    DrawTextLayers(glyph.image, -layersInk.topLeft(), coverage, key.style, key.depth, key.colors);
+    glyph.topLeft = area.topLeft() + layersInk.topLeft();
+    glyph.textInk = ink.translated(area.topLeft());
     return glyph;
 }
 
@@ -375,7 +318,7 @@ bool TRzLabel::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-std::array<QRgb, 3> TRzLabel::LayerColors() const
+TextLayerColors TRzLabel::LayerColors() const
 {
     return {ColorToQColor(TextColor()).rgb(), ColorToQColor(m_shadowColor).rgb(),
             ColorToQColor(m_highlightColor).rgb()};
@@ -416,15 +359,11 @@ void TRzLabel::BuildImage()
 
     // The whole text at once: what the glyph images give where the text's glyphs keep apart.
     m_image = TransparentImage(box * ratio, ratio);
-    QImage mask = TransparentImage(m_image.size(), ratio);
-    {
-        QPainter painter(&mask);
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    const QImage coverage = Coverage(m_image.size(), ratio, [&](QPainter &painter) {
         painter.setFont(font);
-        painter.setPen(Qt::black);
         painter.drawText(origin, m_caption);
-    }
-    DrawLayers(m_image, mask, m_textStyle, m_shadowDepth, m_imageColors);
+    });
+    DrawTextLayers(m_image, QPoint(0, 0), coverage, m_textStyle, m_shadowDepth, m_imageColors);
 }
 
 bool TRzLabel::BuildFromGlyphs(const QFont &font, QPointF origin)

@@ -3,6 +3,7 @@
 
 #include "platform/canvas.h"
 #include "platform/font.h"
+#include "platform/text_layers.h"
 
 #include <QImage>
 #include <QWidget>
@@ -13,7 +14,6 @@
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TTextLayout { tlTop, tlCenter, tlBottom };
-enum TTextStyle { tsNormal, tsRaised, tsShadow };
 
 /// A transparent text label: no background of its own, the parent shows around the letters.
 ///
@@ -112,7 +112,7 @@ private:
     void ApplyAlignBottom();
     QSize TextExtent() const;
     QSize BlockSize() const;
-    std::array<QRgb, 3> LayerColors() const;
+    TextLayerColors LayerColors() const;
     QPointF TextOrigin(const QFont &font) const;
     void BuildImage();
     bool BuildFromGlyphs(const QFont &font, QPointF origin);
@@ -141,7 +141,7 @@ private:
     QImage m_image; // the whole text, when it is not drawn from glyph images
     std::vector<PlacedGlyph> m_glyphs;
     bool m_imageValid = false;
-    std::array<QRgb, 3> m_imageColors{};
+    TextLayerColors m_imageColors{};
 };
 
 /// A label that opens its URL in the default browser when clicked, then shows in the
