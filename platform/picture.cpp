@@ -11,8 +11,11 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <cstdio> // jpeglib.h needs FILE and size_t declared first
+#include <future>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <system_error>
 #include <vector>
 
 #include <sys/mman.h>
@@ -357,13 +360,48 @@ Picture LoadPictureFromData(const QByteArray &bytes)
     return Decode(bytes, QSize());
 }
 
-Picture LoadPicture(const QString &path)
+namespace {
+
+Picture ReadAndDecode(const QString &path)
 {
     try {
         return LoadPictureFromData(ReadPictureFile(path));
     } catch (const std::bad_alloc &) {
         return {};
     }
+}
+
+struct PrefetchedPicture {
+    QString path;
+    std::future<Picture> picture;
+};
+
+std::mutex g_prefetchMutex;
+PrefetchedPicture g_prefetched;
+
+} // namespace
+
+void PrefetchPicture(const QString &path)
+{
+    const std::lock_guard lock(g_prefetchMutex);
+    try {
+        g_prefetched = {path, std::async(std::launch::async, [path] { return ReadAndDecode(path); })};
+    } catch (const std::system_error &) {
+        // No thread to be had: the load that follows decodes the file itself.
+        g_prefetched = {};
+    }
+}
+
+Picture LoadPicture(const QString &path)
+{
+    std::unique_lock lock(g_prefetchMutex);
+    if (g_prefetched.picture.valid() && g_prefetched.path == path) {
+        std::future<Picture> prefetched = std::move(g_prefetched.picture);
+        lock.unlock();
+        return prefetched.get();
+    }
+    lock.unlock();
+    return ReadAndDecode(path);
 }
 
 Picture LoadPictureScaledFromData(const QByteArray &bytes, QSize maxSize)

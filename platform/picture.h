@@ -30,6 +30,11 @@ struct Picture {
 /// JPEG pictures come as QImage::Format_RGB32 (grayscale ones as Format_Grayscale8); the
 /// others in the format Qt's reader gives. EXIF orientation is not applied.
 Picture LoadPicture(const QString &path);
+/// Starts loading `path` on a thread of its own, for a picture that is sure to be asked for
+/// soon (the clock's first background, while the rest of the program starts): the next
+/// LoadPicture of the same path waits for it and takes its result, later ones read the file
+/// again. Another prefetch waits for the one before and replaces it.
+void PrefetchPicture(const QString &path);
 /// The same for bytes in memory.
 Picture LoadPictureFromData(const QByteArray &bytes);
 

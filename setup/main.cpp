@@ -2,6 +2,7 @@
 // The program's entry: the command line, then the setup window as the main form.
 #include "platform/application.h"
 #include "platform/forms.h"
+#include "platform/picture.h"
 #include "platform/sysutils.h"
 #include "settings/vaksys.h"
 #include "setup/Form_Main.h"
@@ -46,6 +47,9 @@ int main(int argc, char *argv[])
     InitializeSettingsStore();
 
     ApplyCommandLine(parameters);
+    // A direct start shows the clock at once; its picture decodes while the windows are built.
+    if ((AppConfig->StartMinutes > 0 || AppConfig->StartSeconds > 0) && FileExists(AppConfig->BackgroundImage))
+        PrefetchPicture(AppConfig->BackgroundImage);
     Application->Initialize();
     Application->ShowMainForm = false;
     Application->CreateForm(frmConfig);

@@ -59,6 +59,7 @@ private slots:
     void decodesScaled();
     void loadsBuiltInResources_data();
     void loadsBuiltInResources();
+    void prefetchIsTakenOnceByItsPath();
 };
 
 void TestPicture::decodesPictures_data()
@@ -319,6 +320,31 @@ void TestPicture::loadsBuiltInResources()
     const Picture picture = LoadPicture(path);
     QCOMPARE(picture.image.size(), size);
     QCOMPARE(picture.dotsPerInchX, 0.0); // shown at pixel size
+}
+
+void TestPicture::prefetchIsTakenOnceByItsPath()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("background.jpg"));
+    QVERIFY(QFile::copy(Fixture("quadrants.jpg"), path));
+
+    // Another path's load does not take it, and reads its own file.
+    PrefetchPicture(path);
+    QCOMPARE(LoadPicture(Fixture("gray.jpg")).image.size(), QSize(40, 30));
+
+    const Picture prefetched = LoadPicture(path);
+    QCOMPARE(prefetched.image.size(), QSize(64, 48));
+    QVERIFY2(Near(prefetched.image.pixelColor(8, 6), QColor(255, 0, 0)),
+             Describe(prefetched.image.pixelColor(8, 6)).constData());
+    // Only that one load takes it: the next reads the file as it is now.
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QFile::copy(Fixture("gray.jpg"), path));
+    QCOMPARE(LoadPicture(path).image.size(), QSize(40, 30));
+
+    // A prefetch that fails gives the failure, as the load itself would.
+    const QString missing = dir.filePath(QStringLiteral("missing.jpg"));
+    PrefetchPicture(missing);
+    QVERIFY(LoadPicture(missing).IsNull());
 }
 
 QTEST_GUILESS_MAIN(TestPicture)
