@@ -366,6 +366,38 @@ void TRzLabel::BuildImage()
     DrawTextLayers(m_image, QPoint(0, 0), coverage, m_textStyle, m_shadowDepth, m_imageColors);
 }
 
+const TRzLabel::LaidOutText *TRzLabel::LaidOut(const QFont &font)
+{
+    const QString fontKey = font.key();
+    if (fontKey != m_laidOutFont || m_laidOut.size() >= kMaxLaidOutTexts) {
+        m_laidOut.clear();
+        m_laidOutFont = fontKey;
+    }
+    if (const auto found = m_laidOut.constFind(m_caption); found != m_laidOut.cend())
+        return found->has_value() ? &**found : nullptr;
+
+    std::optional<LaidOutText> text;
+    QTextLayout layout(m_caption, font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid()) {
+        line.setLineWidth(1e6);
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        // Only one run of glyphs, all on the baseline, is drawn glyph by glyph.
+        if (runs.size() == 1) {
+            const QList<QPointF> positions = runs.first().positions();
+            const bool onBaseline = std::all_of(positions.begin(), positions.end(), [&](QPointF at) {
+                return std::abs(at.y() - line.ascent()) <= 1e-6;
+            });
+            if (onBaseline)
+                text = LaidOutText{runs.first().rawFont(), runs.first().glyphIndexes(), positions};
+        }
+    }
+    const auto stored = m_laidOut.insert(m_caption, std::move(text));
+    return stored->has_value() ? &**stored : nullptr;
+}
+
 bool TRzLabel::BuildFromGlyphs(const QFont &font, QPointF origin)
 {
     // Underlines and strike-outs run across glyphs, and glyphs that share pixels blend into
@@ -373,20 +405,12 @@ bool TRzLabel::BuildFromGlyphs(const QFont &font, QPointF origin)
     constexpr int MaxGlyphs = 8;
     if (font.underline() || font.strikeOut() || font.overline() || m_caption.size() > MaxGlyphs)
         return false;
-    QTextLayout layout(m_caption, font);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (!line.isValid())
+    const LaidOutText *text = LaidOut(font);
+    if (text == nullptr)
         return false;
-    line.setLineWidth(1e6);
-    layout.endLayout();
-    const QList<QGlyphRun> runs = layout.glyphRuns();
-    if (runs.size() != 1)
-        return false;
-    const QGlyphRun &run = runs.first();
-    const QRawFont rawFont = run.rawFont();
-    const QList<quint32> indexes = run.glyphIndexes();
-    const QList<QPointF> positions = run.positions();
+    const QRawFont &rawFont = text->rawFont;
+    const QList<quint32> &indexes = text->indexes;
+    const QList<QPointF> &positions = text->positions;
 
     FitGlyphBudget(this);
     GlyphKey key;
@@ -401,8 +425,6 @@ bool TRzLabel::BuildFromGlyphs(const QFont &font, QPointF origin)
     const QRect box = rect();
     for (qsizetype i = 0; i < indexes.size(); ++i) {
         // The pen as the text engine puts it: in 1/64 pixel along the baseline.
-        if (std::abs(positions[i].y() - line.ascent()) > 1e-6)
-            return false;
         key.glyph = indexes[i];
         key.penX = std::llround((origin.x() + positions[i].x()) * 64);
         key.baseline = int(origin.y());

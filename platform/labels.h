@@ -5,11 +5,15 @@
 #include "platform/font.h"
 #include "platform/text_layers.h"
 
+#include <QHash>
 #include <QImage>
+#include <QList>
+#include <QRawFont>
 #include <QWidget>
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
@@ -117,6 +121,18 @@ private:
     void BuildImage();
     bool BuildFromGlyphs(const QFont &font, QPointF origin);
 
+    // The text engine's placing of a caption's glyphs. Kept per caption in one font: the
+    // clock's labels cycle through a few dozen texts, and shaping the same one again at
+    // every tick was a tenth of the running clock's time.
+    struct LaidOutText {
+        QRawFont rawFont;
+        QList<quint32> indexes;
+        QList<QPointF> positions; // from the line's top left, all on its baseline
+    };
+    static constexpr qsizetype kMaxLaidOutTexts = 128;
+    /// The caption laid out in `font`; null when it is not one run of glyphs on the baseline.
+    const LaidOutText *LaidOut(const QFont &font);
+
     QString m_caption;
     TFont m_font;
     TCanvas m_canvas;
@@ -142,6 +158,8 @@ private:
     std::vector<PlacedGlyph> m_glyphs;
     bool m_imageValid = false;
     TextLayerColors m_imageColors{};
+    QString m_laidOutFont; // the font key the texts below were laid out in
+    QHash<QString, std::optional<LaidOutText>> m_laidOut;
 };
 
 /// A label that opens its URL in the default browser when clicked, then shows in the

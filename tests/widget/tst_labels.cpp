@@ -240,6 +240,44 @@ private slots:
         QCOMPARE(neighbourPaints.count, 0);
     }
 
+    // Texts and fonts that come back draw as a label that never showed anything else draws
+    // them: nothing laid out for one caption or font is used for another.
+    void textsShownAgainDrawTheSame()
+    {
+        if (!QFontDatabase::families().contains(QStringLiteral("DejaVu Sans")))
+            QSKIP("no DejaVu Sans");
+        SetTextMeasurerForTesting(nullptr);
+        auto setUp = [](TRzLabel &label, int pixels, const QString &caption) {
+            TFont font;
+            font.SetName(QStringLiteral("DejaVu Sans"));
+            font.SetHeight(-pixels);
+            font.SetColor(FontColor);
+            label.SetTextStyle(tsRaised);
+            label.SetFont(font);
+            label.SetCaption(caption);
+        };
+        auto fresh = [&](int pixels, const QString &caption) {
+            Scene scene;
+            setUp(*scene.label, pixels, caption);
+            scene.Show();
+            return scene.label->grab().toImage();
+        };
+
+        Scene scene;
+        TRzLabel &label = *scene.label;
+        setUp(label, 80, QStringLiteral("12"));
+        scene.Show();
+        const struct {
+            int pixels;
+            const char *caption;
+        } steps[] = {{80, "12"}, {80, "47"}, {80, "12"}, {100, "12"}, {100, "47"}, {80, "47"}, {80, "12"}};
+        for (const auto &step : steps) {
+            setUp(label, step.pixels, QString::fromLatin1(step.caption));
+            QVERIFY2(label.grab().toImage() == fresh(step.pixels, QString::fromLatin1(step.caption)),
+                     qPrintable(QStringLiteral("%1 at %2 pixels").arg(step.caption).arg(step.pixels)));
+        }
+    }
+
     void stylesDrawTheirLayers_data()
     {
         QTest::addColumn<int>("style");
