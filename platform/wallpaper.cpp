@@ -217,12 +217,15 @@ void TWallPaper::paintEvent(QPaintEvent *event)
                                   exposed.height() * ratio));
         return;
     }
-    // Qt's raster engine hands a copy of more than 95 rows to its thread pool and waits for it,
-    // a wakeup of the program at every tick; bands of fewer rows are copied at once.
+    // Qt's raster engine hands a copy of more than 95 spans (a row of each rectangle the clip
+    // leaves) to its thread pool and waits for it, a wakeup of the program at every tick;
+    // bands of fewer rows of one rectangle at a time are copied at once.
     constexpr int kBandRows = 64;
-    for (int top = exposed.top(); top <= exposed.bottom(); top += kBandRows) {
-        const QRect band(exposed.left(), top, exposed.width(), std::min(kBandRows, exposed.bottom() + 1 - top));
-        painter.drawPixmap(band.topLeft(), m_cache, band);
+    for (const QRect &part : event->region()) {
+        for (int top = part.top(); top <= part.bottom(); top += kBandRows) {
+            const QRect band(part.left(), top, part.width(), std::min(kBandRows, part.bottom() + 1 - top));
+            painter.drawPixmap(band.topLeft(), m_cache, band);
+        }
     }
 }
 
