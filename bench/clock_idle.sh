@@ -4,7 +4,8 @@
 #   bench/clock_idle.sh [--12hour] [SECONDS] [BUILD_DIR]        side by side (default 60 s)
 #   bench/clock_idle.sh --memory [SECONDS] [BUILD_DIR]          the clock's RSS over time (600 s)
 # CPU is the kernel's per-process clock of the client and of its X server together; wakeups
-# are the context switches of the client's main thread. The clock is the program's direct
+# are the voluntary context switches of the client's main thread (each sleep ends in one),
+# printed beside its preemptions (involuntary switches, which wake nothing). The clock is the program's direct
 # start, "quorvane 1:1 SETTINGS.ini". Set CLOCK_PROGRAM to measure another binary the same way, WARMUP for the seconds both run
 # before the measuring starts (default 65).
 set -euo pipefail
@@ -60,7 +61,7 @@ if [[ $mode == memory ]]; then
     echo "RSS of $clock_name (pid $clock_pid) every 10 s for $seconds s, 1920x1080, ${hours}-hour"
     : >"$work/rss"
     for ((t = 0; t <= seconds; t += 10)); do
-        rss=$("$sample" "$clock_pid" | awk '{ print $4 }')
+        rss=$("$sample" "$clock_pid" | awk '{ print $5 }')
         echo "$t $rss" >>"$work/rss"
         ((t < seconds)) && sleep 10
     done
@@ -97,7 +98,8 @@ sleep "$seconds"
 
 echo "$seconds s at 1920x1080 after $warmup s running, ${hours}-hour clock with seconds; xclock beside $clock_name"
 paste "$work/start" "$work/end" | awk -v seconds="$seconds" -v name="$clock_name" '
-    { cpu[NR] = ($6 - $2) * 1000 / seconds; wake[NR] = ($7 - $3) / seconds; rss0[NR] = $4 / 1024; rss1[NR] = $8 / 1024 }
+    { cpu[NR] = ($7 - $2) * 1000 / seconds; wake[NR] = ($8 - $3) / seconds; preempt[NR] = ($9 - $4) / seconds
+      rss0[NR] = $5 / 1024; rss1[NR] = $10 / 1024 }
     END {
         peer = cpu[1] + cpu[2]; ours = cpu[3] + cpu[4]
         printf "%-28s %10s %10s %8s   %s\n", "", "xclock", name, "ratio", "goal"
@@ -105,6 +107,7 @@ paste "$work/start" "$work/end" | awk -v seconds="$seconds" -v name="$clock_name
         printf "%-28s %10.3f %10.3f %8.2f\n", "CPU ms/s, its X server", cpu[2], cpu[4], cpu[4] / cpu[2]
         printf "%-28s %10.3f %10.3f %8.2f   <= 2.5 x xclock: %s\n", "CPU ms/s, together", peer, ours, ours / peer, ours / peer <= 2.5 ? "met" : "MISSED"
         printf "%-28s %10.2f %10.2f %8s   <= 3: %s\n", "wakeups/s, main thread", wake[1], wake[3], "", wake[3] <= 3 ? "met" : "MISSED"
+        printf "%-28s %10.2f %10.2f\n", "preemptions/s, main thread", preempt[1], preempt[3]
         printf "%-28s %10.1f %10.1f\n", "RSS at start, MiB", rss0[1], rss0[3]
         printf "%-28s %10.1f %10.1f %8s   <= 55 MiB: %s\n", "RSS at end, MiB", rss1[1], rss1[3], "", rss1[3] <= 55 ? "met" : "MISSED"
     }'

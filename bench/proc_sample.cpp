@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // One sample of running processes for the idle benchmark:
 //   proc_sample PID...
-// prints, one line per process: pid, CPU seconds of all its threads, context switches of its
-// main thread, resident memory in KiB. The CPU time is the kernel's per-process clock in
+// prints, one line per process: pid, CPU seconds of all its threads, the voluntary and the
+// involuntary context switches of its main thread, resident memory in KiB. A voluntary switch
+// is a sleep, so each is a wakeup to come; an involuntary one is a preemption of a running
+// thread, no wakeup. The CPU time is the kernel's per-process clock in
 // nanoseconds: /proc/PID/stat counts in 10 ms ticks, too coarse for a program that uses
 // half a millisecond a second.
 #include <cerrno>
@@ -44,9 +46,9 @@ int main(int argc, char *argv[])
     for (int i = 1; i < argc; ++i) {
         const pid_t pid = pid_t(std::atol(argv[i]));
         const std::string mainThread = "/task/" + std::to_string(pid) + "/status";
-        const long long switches = StatusField(pid, mainThread, "voluntary_ctxt_switches")
-            + StatusField(pid, mainThread, "nonvoluntary_ctxt_switches");
-        std::printf("%d %.9f %lld %lld\n", int(pid), CpuSeconds(pid), switches, StatusField(pid, "/status", "VmRSS"));
+        std::printf("%d %.9f %lld %lld %lld\n", int(pid), CpuSeconds(pid),
+                    StatusField(pid, mainThread, "voluntary_ctxt_switches"),
+                    StatusField(pid, mainThread, "nonvoluntary_ctxt_switches"), StatusField(pid, "/status", "VmRSS"));
     }
     return 0;
 }
