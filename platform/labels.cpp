@@ -390,8 +390,12 @@ const TRzLabel::LaidOutText *TRzLabel::LaidOut(const QFont &font)
             const bool onBaseline = std::all_of(positions.begin(), positions.end(), [&](QPointF at) {
                 return std::abs(at.y() - line.ascent()) <= 1e-6;
             });
-            if (onBaseline)
-                text = LaidOutText{runs.first().rawFont(), runs.first().glyphIndexes(), positions};
+            if (onBaseline) {
+                const QRawFont rawFont = runs.first().rawFont();
+                text = LaidOutText{rawFont, runs.first().glyphIndexes(), positions,
+                                   fontKey + QLatin1Char('|') + rawFont.familyName() + QLatin1Char('|')
+                                       + rawFont.styleName()};
+            }
         }
     }
     const auto stored = m_laidOut.insert(m_caption, std::move(text));
@@ -414,7 +418,7 @@ bool TRzLabel::BuildFromGlyphs(const QFont &font, QPointF origin)
 
     FitGlyphBudget(this);
     GlyphKey key;
-    key.font = font.key() + QLatin1Char('|') + rawFont.familyName() + QLatin1Char('|') + rawFont.styleName();
+    key.font = text->glyphFont;
     key.style = m_textStyle;
     key.depth = m_textStyle == tsShadow ? m_shadowDepth : 0;
     key.colors = m_imageColors;

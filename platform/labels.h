@@ -128,6 +128,7 @@ private:
         QRawFont rawFont;
         QList<quint32> indexes;
         QList<QPointF> positions; // from the line's top left, all on its baseline
+        QString glyphFont;        // the font as the glyph images are keyed: the face the engine chose
     };
     static constexpr qsizetype kMaxLaidOutTexts = 128;
     /// The caption laid out in `font`; null when it is not one run of glyphs on the baseline.
