@@ -2,6 +2,7 @@
 #include "platform/labels.h"
 
 #include "platform/application.h"
+#include "platform/bands.h"
 #include "platform/colors.h"
 #include "platform/qt_font.h"
 #include "platform/shell.h"
@@ -21,17 +22,9 @@
 
 namespace {
 
-// Qt's raster engine hands a blend of more than 95 rows to its thread pool and waits for it:
-// one wakeup of the program, and of every pooled thread, at each tick. Bands of fewer rows
-// are blended at once, with the same pixels.
-constexpr int kBandRows = 64;
-
 void DrawInBands(QPainter &painter, QPoint at, const QImage &image)
 {
-    for (int top = 0; top < image.height(); top += kBandRows) {
-        const QRect band(0, top, image.width(), std::min(kBandRows, image.height() - top));
-        painter.drawImage(at + band.topLeft(), image, band);
-    }
+    ForEachBand(image.rect(), [&](const QRect &band) { painter.drawImage(at + band.topLeft(), image, band); });
 }
 
 QImage TransparentImage(QSize size, qreal ratio)

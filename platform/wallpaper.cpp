@@ -2,6 +2,7 @@
 #include "platform/wallpaper.h"
 
 #include "platform/application.h"
+#include "platform/bands.h"
 #include "platform/pixels_per_inch.h"
 
 #include <QMouseEvent>
@@ -217,16 +218,10 @@ void TWallPaper::paintEvent(QPaintEvent *event)
                                   exposed.height() * ratio));
         return;
     }
-    // Qt's raster engine hands a copy of more than 95 spans (a row of each rectangle the clip
-    // leaves) to its thread pool and waits for it, a wakeup of the program at every tick;
-    // bands of fewer rows of one rectangle at a time are copied at once.
-    constexpr int kBandRows = 64;
-    for (const QRect &part : event->region()) {
-        for (int top = part.top(); top <= part.bottom(); top += kBandRows) {
-            const QRect band(part.left(), top, part.width(), std::min(kBandRows, part.bottom() + 1 - top));
-            painter.drawPixmap(band.topLeft(), m_cache, band);
-        }
-    }
+    // One rectangle of the region at a time: across the whole bounding rectangle a band has
+    // a span for each rectangle in its rows.
+    for (const QRect &part : event->region())
+        ForEachBand(part, [&](const QRect &band) { painter.drawPixmap(band.topLeft(), m_cache, band); });
 }
 
 void TWallPaper::mousePressEvent(QMouseEvent *event)
