@@ -105,6 +105,9 @@ public:
     /// blanks and all; two empty texts are equal).
     TShortcutKinds ShortcutConflicts() const;
 
+    /// Whether the command line's start mark asks for the clock at once: either part non-zero.
+    bool StartsClockDirectly() const { return StartMinutes > 0 || StartSeconds > 0; }
+
     /// Fills the stored settings from SettingsFile, or from the default settings file when
     /// SettingsFile is empty or names no file, and leaves the path used in SettingsFile.
     /// Never fails on the file's content: what is missing or unreadable takes its default.

@@ -542,7 +542,7 @@ void TfrmConfig::FormCreate()
     UseVistaDialogFont(this);
     RemoveTaskbarEntry();
     SetCaption(QStringLiteral("Quorvane"));
-    if (AppConfig->StartMinutes > 0 || AppConfig->StartSeconds > 0) {
+    if (AppConfig->StartsClockDirectly()) {
         StartClockDirectly();
         return;
     }

@@ -48,7 +48,7 @@ int main(int argc, char *argv[])
 
     ApplyCommandLine(parameters);
     // A direct start shows the clock at once; its picture decodes while the windows are built.
-    if ((AppConfig->StartMinutes > 0 || AppConfig->StartSeconds > 0) && FileExists(AppConfig->BackgroundImage))
+    if (AppConfig->StartsClockDirectly() && FileExists(AppConfig->BackgroundImage))
         PrefetchPicture(AppConfig->BackgroundImage);
     Application->Initialize();
     Application->ShowMainForm = false;
