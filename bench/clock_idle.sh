@@ -5,9 +5,9 @@
 #   bench/clock_idle.sh --memory [SECONDS] [BUILD_DIR]          the clock's RSS over time (600 s)
 # CPU is the kernel's per-process clock of the client and of its X server together; wakeups
 # are the voluntary context switches of the client's main thread (each sleep ends in one),
-# printed beside its preemptions (involuntary switches, which wake nothing). The clock is the program's direct
-# start, "quorvane 1:1 SETTINGS.ini". Set CLOCK_PROGRAM to measure another binary the same way, WARMUP for the seconds both run
-# before the measuring starts (default 65).
+# printed beside its preemptions (involuntary switches, which wake nothing). The clock is the
+# program's direct start, "quorvane 1:1 SETTINGS.ini". Set CLOCK_PROGRAM to measure another
+# binary the same way, WARMUP for the seconds both run before the measuring starts (default 65).
 set -euo pipefail
 
 hours=24
