@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/canvas.h"
+#include "platform/gui_app.h"
 
 #include "platform/qt_font.h"
 
@@ -30,7 +31,7 @@ public:
     QSize Extent(const TFont &font, const QString &text) override
     {
         const int pixels = PixelSizeOf(font);
-        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()) == nullptr)
+        if (!HaveGuiApp())
             return Approximate(pixels, text);
         Face &face = FaceOf(font);
         auto it = face.widths.constFind(text);

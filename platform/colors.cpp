@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/colors.h"
+#include "platform/gui_app.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -26,7 +27,7 @@ constexpr SystemEntry SystemColors[] = {
 
 QColor SystemToQColor(unsigned index)
 {
-    const bool haveApp = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+    const bool haveApp = HaveGuiApp();
     for (const SystemEntry &entry : SystemColors) {
         if (entry.index != index)
             continue;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/pixels_per_inch.h"
+#include "platform/gui_app.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -14,7 +15,7 @@ int ScreenPixelsPerInch()
 {
     if (g_testPixelsPerInch > 0)
         return g_testPixelsPerInch;
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()) == nullptr)
+    if (!HaveGuiApp())
         return 96;
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (screen == nullptr)

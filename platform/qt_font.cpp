@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/qt_font.h"
+#include "platform/gui_app.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -13,10 +14,6 @@ constexpr int ReferencePixels = 1000;
 // Height 0 asks for the system's default size.
 constexpr int DefaultPixels = 12;
 
-bool HaveGuiApp()
-{
-    return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
-}
 
 QFont BaseFont(const TFont &font)
 {

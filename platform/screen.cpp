@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/screen.h"
+#include "platform/gui_app.h"
 
 #include "platform/exception.h"
 #include "platform/pixels_per_inch.h"
@@ -22,10 +23,6 @@ QStringList &TestFamilies()
     return families;
 }
 
-bool HaveGuiApp()
-{
-    return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
-}
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/shell.h"
+#include "platform/gui_app.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -51,7 +52,7 @@ int ShellExecuteA(QWidget *window, const char *verb, const QString &file, const 
         url = QUrl::fromLocalFile(info.absoluteFilePath());
     }
     // The desktop's handlers are reached through the GUI application only.
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+    if (!HaveGuiApp())
         return ShellNoAssociation;
     return QDesktopServices::openUrl(url) ? ShellOpened : ShellNoAssociation;
 }
