@@ -112,7 +112,7 @@ GlyphImage BuildGlyph(const QRawFont &rawFont, const GlyphKey &key)
     // Only the layers' ink is kept: the image starts where the first layer's ink does.
     const QRect layersInk = TextLayersInk(ink, key.style, key.depth);
     glyph.image = TransparentImage(layersInk.size(), 1);
-    DrawTextLayers(glyph.image, -layersInk.topLeft(), coverage, key.style, key.depth, key.colors);
+    DrawTextLayers(glyph.image, -layersInk.topLeft(), coverage, ink, key.style, key.depth, key.colors);
     glyph.topLeft = area.topLeft() + layersInk.topLeft();
     glyph.textInk = ink.translated(area.topLeft());
     return glyph;
@@ -356,7 +356,8 @@ void TRzLabel::BuildImage()
         painter.setFont(font);
         painter.drawText(origin, m_caption);
     });
-    DrawTextLayers(m_image, QPoint(0, 0), coverage, m_textStyle, m_shadowDepth, m_imageColors);
+    DrawTextLayers(m_image, QPoint(0, 0), coverage, CoverageInk(coverage), m_textStyle, m_shadowDepth,
+                   m_imageColors);
 }
 
 const TRzLabel::LaidOutText *TRzLabel::LaidOut(const QFont &font)

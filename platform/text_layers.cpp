@@ -65,12 +65,11 @@ void BlendLayer(QImage &target, QPoint at, const QImage &coverage, const QRect &
 
 } // namespace
 
-void DrawTextLayers(QImage &target, QPoint at, const QImage &coverage, TTextStyle style, int depth,
-                    const TextLayerColors &colors)
+void DrawTextLayers(QImage &target, QPoint at, const QImage &coverage, const QRect &ink, TTextStyle style,
+                    int depth, const TextLayerColors &colors)
 {
     Q_ASSERT(coverage.format() == QImage::Format_ARGB32_Premultiplied);
     Q_ASSERT(target.format() == QImage::Format_ARGB32_Premultiplied);
-    const QRect ink = CoverageInk(coverage);
     for (const Layer &layer : LayersOf(style, depth, colors))
         BlendLayer(target, at + layer.offset, coverage, ink, layer.color);
 }

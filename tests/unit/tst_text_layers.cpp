@@ -83,7 +83,7 @@ private slots:
         const QImage coverage = SampleCoverage({40, 30}, 7);
         QImage ours = Ground({44, 34});
         QImage reference = ours;
-        DrawTextLayers(ours, at, coverage, TTextStyle(style), depth, Colors);
+        DrawTextLayers(ours, at, coverage, CoverageInk(coverage), TTextStyle(style), depth, Colors);
         ReferenceLayers(reference, at, coverage, TTextStyle(style), depth, Colors);
         for (int y = 0; y < ours.height(); ++y)
             for (int x = 0; x < ours.width(); ++x)
@@ -125,7 +125,7 @@ private slots:
         // The layers' ink is where drawing them leaves pixels that are not transparent.
         QImage drawn(32, 20, QImage::Format_ARGB32_Premultiplied);
         drawn.fill(Qt::transparent);
-        DrawTextLayers(drawn, {1, 1}, coverage, TTextStyle(style), depth, Colors);
+        DrawTextLayers(drawn, {1, 1}, coverage, CoverageInk(coverage), TTextStyle(style), depth, Colors);
         QRect seen;
         for (int y = 0; y < drawn.height(); ++y)
             for (int x = 0; x < drawn.width(); ++x)
