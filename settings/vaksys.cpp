@@ -255,10 +255,9 @@ QByteArray DecodeHex(const QString &text)
     return bytes;
 }
 
+// A missing key reads as an empty text, which is no record: the font stays as it is.
 void ReadFont(const TIniFile &ini, TFont &font, const QString &key)
 {
-    if (!ini.ValueExists(QString::fromLatin1(kFontSection), key))
-        return;
     StoredTextToFont(ini.ReadString(QString::fromLatin1(kFontSection), key, QString()), font);
 }
 
