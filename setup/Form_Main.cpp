@@ -442,7 +442,7 @@ void TfrmConfig::ConfigToControls()
 
 void TfrmConfig::ControlsToConfig()
 {
-    AppConfig->CountdownCaption = LeftChars(edtCountdownCaption->text(), 50);
+    AppConfig->CountdownCaption = edtCountdownCaption->text(); // the setting keeps its first 50
     AppConfig->ColorChange = static_cast<std::uint8_t>(StrToInt(edtChangeColorPrd->text()));
     AppConfig->NumberFont->SetName(lblNumberFont->Font().Name());
     AppConfig->TextFont->SetName(lblTextFont->Font().Name());
