@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The toolkit's own floor for the first-frame benchmark: a Qt program that does nothing but
 // show one frameless full-screen widget with a fill and "12:00:00" in 300-pixel Liberation Sans,
-// painted directly. Run it through bench/first_frame.sh with CLOCK_PROGRAM; it ignores its
+// painted directly. bench/first_frame.sh times it beside the clock and xclock; it ignores its
 // arguments.
 #include <QApplication>
 #include <QPainter>
