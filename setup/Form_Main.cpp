@@ -62,14 +62,6 @@ constexpr std::array<const char *, 13> kScheduleTexts{
     "Every 12 hours (12:00, 24:00, 12:00, ...)",
 };
 
-QFont PixelFont(const char *family, int pixels, bool bold = false)
-{
-    QFont font(QString::fromLatin1(family));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
 template <class T> T *Named(T *widget, const char *name)
 {
     widget->setObjectName(QString::fromLatin1(name));

@@ -3,6 +3,7 @@
 
 #include "platform/application.h"
 #include "platform/exception.h"
+#include "setup/controls.h"
 #include "setup/uVistaFuncs.h"
 
 #include <QApplication>
@@ -25,7 +26,7 @@ constexpr int kLetterColumns = 4;
 constexpr int kModifierColumns = 3;
 
 constexpr std::array<const char *, 3> kModifierTexts{"Alt+", "Ctrl+", "Shift+"};
-// What the text before the first "+" must be, upper-cased, to select a modifier.
+// What the text before the first "+" must be, compared with a to z folded, to select a modifier.
 constexpr std::array<const char *, 3> kModifierWords{"ALT", "CTRL", "SHIFT"};
 
 // Indexed by kind - 1, in kind order.
@@ -33,14 +34,6 @@ constexpr std::array<const char *, 4> kKindNames{"Quit Key", "Pause Key", "Minim
 constexpr std::array<TShortcutKind, 4> kKinds{skQuit, skPause, skMinimize, skRestart};
 
 constexpr const char *kIncompleteMessage = "Please choose a modifier key and a letter";
-
-QFont PixelFont(int pixels, bool bold = false)
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
 
 QStringList LetterItems()
 {
@@ -54,14 +47,6 @@ QStringList LetterItems()
 QChar AsciiUpper(QChar c)
 {
     return c >= u'a' && c <= u'z' ? QChar(c.unicode() - u'a' + u'A') : c;
-}
-
-QString AsciiUpper(const QString &text)
-{
-    QString result = text;
-    for (QChar &c : result)
-        c = AsciiUpper(c);
-    return result;
 }
 
 QString &StoredShortcut(TShortcutKind kind)
@@ -153,7 +138,7 @@ TfrmShortcutAssignment::TfrmShortcutAssignment(QWidget *owner) : TForm(owner)
 {
     SetBorderStyle(bsToolWindow);
     SetPosition(poOwnerFormCenter);
-    setFont(PixelFont(13));
+    setFont(PixelFont("MS Sans Serif", 13));
     setFixedSize(kClientWidth, kClientHeight);
     BuildComponents();
     OnCreate = [this] { FormCreate(); };
@@ -176,7 +161,7 @@ void TfrmShortcutAssignment::BuildComponents()
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setGeometry(16, 315, 193, 16);
     // A font of its own: it does not follow the dialog font rule.
-    Label2->setFont(PixelFont(13, true));
+    Label2->setFont(PixelFont("MS Sans Serif", 13, true));
 
     BuildButtons();
 
@@ -245,9 +230,9 @@ void TfrmShortcutAssignment::SelectShortcut(const QString &text)
         RadioGroup1->SetItemIndex(-1);
     } else {
         // Nothing is trimmed: a blank before the word prevents the match.
-        const QString modifier = AsciiUpper(text.left(plus));
+        const QString modifier = text.left(plus);
         for (int i = 0; i < int(kModifierWords.size()); ++i) {
-            if (modifier == QLatin1String(kModifierWords[i])) {
+            if (SameTextAsciiCaseBlind(modifier, QString::fromLatin1(kModifierWords[i]))) {
                 RadioGroup2->SetItemIndex(i);
                 break;
             }

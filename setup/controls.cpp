@@ -8,6 +8,14 @@
 
 #include <utility>
 
+QFont PixelFont(const char *family, int pixels, bool bold)
+{
+    QFont font(QString::fromLatin1(family));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
 namespace {
 
 /// Asks the edit whether a change is refused; the line edit undoes a refused edit of the user's.

@@ -3,8 +3,12 @@
 
 #include "platform/font.h"
 
+#include <QFont>
 #include <QFrame>
 #include <QLineEdit>
+
+/// The setup windows' fonts: a face at a size in pixels, bold or not.
+QFont PixelFont(const char *family, int pixels, bool bold = false);
 
 /// A single-line edit whose MaxLength limits only what the user types or pastes: a text that the
 /// program sets is taken whole, and a longer text can still be shortened. Tag is a free number
