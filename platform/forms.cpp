@@ -422,12 +422,17 @@ bool TForm::PressDialogButton(const QKeyEvent &event)
 
 #include <sys/socket.h>
 
+_XDisplay *QtX11Display()
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->display() : nullptr;
+}
+
 void FlushDisplayConnection()
 {
     // Qt writes one of the title's two properties through Xlib, whose buffer is otherwise sent
     // only when Qt next needs the connection, a moment later and in a second batch.
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (Display *display = x11 ? x11->display() : nullptr)
+    if (Display *display = QtX11Display())
         XFlush(display);
 }
 
@@ -436,8 +441,7 @@ void WidenDisplaySendBuffer()
     // Without shared memory the tick's changed pixels go through the socket, about a quarter
     // of a megabyte for a seconds digit on a large screen; the default buffer is smaller, and the
     // write would wait for the server to read, waking the program once more at every tick.
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    Display *display = x11 ? x11->display() : nullptr;
+    Display *display = QtX11Display();
     if (!display)
         return;
     const int bytes = 4 << 20; // the kernel caps it at its limit, without failing

@@ -166,6 +166,9 @@ private:
     QPointer<QAbstractButton> m_cancelButton;
 };
 
+struct _XDisplay;
+/// The Xlib connection Qt's X11 platform uses; null on any other platform or without a GUI.
+_XDisplay *QtX11Display();
 /// Sends what Xlib holds for the X server now; nothing without an X11 display.
 void FlushDisplayConnection();
 /// Lets the connection to the X server hold a whole tick's pixels; nothing without an X11 display.

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "platform/screen_saver.h"
 
+#include "platform/sysutils.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
-#include <QFileInfo>
 
 #include <X11/Xlib.h>
 
@@ -118,12 +119,7 @@ private:
     // libdbus autolaunch a daemon, and Qt warns when there is no application object yet.
     static bool BusReachable()
     {
-        if (!QCoreApplication::instance())
-            return false;
-        if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-            return true;
-        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-        return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus"));
+        return QCoreApplication::instance() && SessionBusRunning();
     }
 
     std::optional<uint> m_cookie;

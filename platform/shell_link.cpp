@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/shell_link.h"
 
+#include "platform/sysutils.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
@@ -272,19 +274,11 @@ QString LauncherPath(const QString &linkPath)
     return base + QStringLiteral(".desktop");
 }
 
-bool SessionBusPresent()
-{
-    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        return true;
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus"));
-}
-
 // GNOME's desktop starts a launcher only once it is marked trusted. Fire and forget: the
 // launcher is whole already, and where the mark is not supported nothing is lost.
 void MarkTrusted(const QString &path)
 {
-    if (!SessionBusPresent())
+    if (!SessionBusRunning())
         return;
     const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
     if (gio.isEmpty())

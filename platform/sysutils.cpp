@@ -146,6 +146,14 @@ bool FileExists(const QString &path)
     return info.exists() && !info.isDir();
 }
 
+bool SessionBusRunning()
+{
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return true;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus"));
+}
+
 QList<TSearchRec> FindFiles(const QString &folder, const QString &pattern)
 {
     // The wildcard's ".*" at the end also matches a name without any extension, as the

@@ -46,6 +46,10 @@ QString DefaultBackgroundPicture();
 /// True for an existing file; a folder of that name does not count.
 bool FileExists(const QString &path);
 
+/// Whether a session bus already runs: its address is set, or the user's runtime folder holds
+/// its socket. Asking for the session bus without one would let libdbus start a daemon.
+bool SessionBusRunning();
+
 struct TSearchRec {
     QString Name;
     bool IsDirectory = false;

@@ -179,8 +179,7 @@ namespace {
 
 void setSkipTaskbarX11(QWidget *window, bool skip)
 {
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    Display *display = x11 ? x11->display() : nullptr;
+    Display *display = QtX11Display();
     if (!display)
         return;
     const Window id = static_cast<Window>(window->winId());
