@@ -105,6 +105,13 @@ std::optional<char> characterOf(const QKeyEvent &event)
     return std::nullopt;
 }
 
+// A handler runs from a copy, inside the guard: it may clear or replace its own hook.
+void RunHook(std::function<void()> hook)
+{
+    if (hook)
+        Guard(hook);
+}
+
 } // namespace
 
 TForm::TForm(QWidget *owner) : QWidget(owner, Qt::Window)
@@ -125,10 +132,7 @@ TForm::~TForm()
 
 void TForm::RunCreateStep()
 {
-    if (OnCreate) {
-        auto handler = OnCreate;
-        Guard(handler);
-    }
+    RunHook(OnCreate);
 }
 
 int TForm::ShowModal()
@@ -287,10 +291,8 @@ void TForm::CreateParams(TCreateParams &)
 void TForm::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!event->spontaneous() && OnShow) {
-        auto handler = OnShow;
-        Guard(handler);
-    }
+    if (!event->spontaneous())
+        RunHook(OnShow);
 }
 
 void TForm::closeEvent(QCloseEvent *event)
@@ -313,10 +315,7 @@ void TForm::keyPressEvent(QKeyEvent *event)
 void TForm::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QWidget::mouseDoubleClickEvent(event);
-    if (OnDblClick) {
-        auto handler = OnDblClick;
-        Guard(handler);
-    }
+    RunHook(OnDblClick);
 }
 
 void TForm::ApplyWindowFlags()
@@ -383,10 +382,7 @@ void TForm::PlaceWindow()
 
 void TForm::RunCloseHook()
 {
-    if (OnClose) {
-        auto handler = OnClose;
-        Guard(handler);
-    }
+    RunHook(OnClose);
 }
 
 bool TForm::DeliverKeyPress(const QKeyEvent &event)
