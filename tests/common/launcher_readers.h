@@ -4,17 +4,13 @@
 // Readers of what the desktop shortcut writes, apart from the layer's writer so that the two
 // check each other: lnkinfo's report of a link, and a launcher's values as a desktop reads them.
 
+#include "tests/common/files.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
-
-inline QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 /// lnkinfo's report of a link; a null string when it is not installed.
 inline QString LnkInfo(const QString &path)

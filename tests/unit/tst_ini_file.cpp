@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/ini_file.h"
+#include "tests/common/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,14 +16,6 @@
 namespace {
 
 const QString kDefault = QStringLiteral("<default>");
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
 
 bool WriteAll(const QString &path, const QByteArray &bytes)
 {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "settings/vaksys.h"
+#include "tests/common/files.h"
 
 #include "platform/ini_file.h"
 #include "platform/pixels_per_inch.h"
@@ -16,14 +17,6 @@
 namespace {
 
 const QString kNowDefault = QStringLiteral("\"The time is now \"hh:nn AM/PM");
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
 
 void WriteAll(const QString &path, const QByteArray &bytes)
 {

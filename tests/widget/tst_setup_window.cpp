@@ -9,6 +9,7 @@
 #include "platform/wallpaper.h"
 #include "platform/windows.h"
 #include "settings/vaksys.h"
+#include "tests/common/files.h"
 #include "setup/Form_Main.h"
 #include "setup/Form_about.h"
 #include "setup/controls.h"
@@ -623,10 +624,7 @@ void tst_SetupWindow::enterStartsAndEscCloses()
 void tst_SetupWindow::directStart()
 {
     writeSettings("[TIME]\r\nMonitorNumber=1\r\n");
-    const QByteArray before = [] {
-        QFile file(DefaultSettingsPath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }();
+    const QByteArray before = ReadAll(DefaultSettingsPath());
     startStore();
     AppConfig->StartSeconds = 1;
     Application->ShowMainForm = false;
