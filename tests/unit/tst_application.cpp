@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/application.h"
 #include "platform/exception.h"
+#include "tests/common/message_boxes.h"
 
 #include <QObject>
 #include <QTest>
@@ -33,10 +34,7 @@ void tst_Application::init()
 {
     m_boxes.clear();
     Application->SetProgramPathForTesting(QStringLiteral("/opt/quorvane/quorvane"));
-    SetMessageBoxHandlerForTesting([this](const MessageBoxRequest &request) {
-        m_boxes.append(request);
-        return IDOK;
-    });
+    RecordMessageBoxes(m_boxes);
 }
 
 void tst_Application::cleanup()

@@ -13,6 +13,7 @@
 #include "platform/wallpaper.h"
 #include "platform/windows.h"
 #include "settings/vaksys.h"
+#include "tests/common/message_boxes.h"
 
 #include <QDir>
 #include <QImage>
@@ -190,10 +191,7 @@ void TestClock::initTestCase()
         m_drawCounts << count;
         return m_draw % count;
     });
-    SetMessageBoxHandlerForTesting([this](const MessageBoxRequest &box) {
-        m_boxes << box;
-        return IDOK;
-    });
+    RecordMessageBoxes(m_boxes);
     SetShellExecuteForTesting([this](const ShellExecuteCall &call) {
         m_shell << call;
         return 42;

@@ -9,6 +9,7 @@
 #include "setup/Form_Main.h"
 #include "setup/controls.h"
 #include "tests/common/launcher_readers.h"
+#include "tests/common/message_boxes.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -119,10 +120,7 @@ void tst_DesktopShortcut::init()
     UseProgram(QStringLiteral("Quorvane Programs/quorvane"));
 
     m_boxes.clear();
-    SetMessageBoxHandlerForTesting([this](const MessageBoxRequest &request) {
-        m_boxes.append(request);
-        return IDOK;
-    });
+    RecordMessageBoxes(m_boxes);
 }
 
 void tst_DesktopShortcut::cleanup()
@@ -169,22 +167,12 @@ OkOutcome tst_DesktopShortcut::PressOK()
 
 QStringList tst_DesktopShortcut::Errors() const
 {
-    QStringList texts;
-    for (const MessageBoxRequest &box : m_boxes) {
-        if (box.Kind == MessageBoxKind::Error)
-            texts += box.Text;
-    }
-    return texts;
+    return TextsOfKind(m_boxes, MessageBoxKind::Error);
 }
 
 QStringList tst_DesktopShortcut::Plain() const
 {
-    QStringList texts;
-    for (const MessageBoxRequest &box : m_boxes) {
-        if (box.Kind == MessageBoxKind::Plain)
-            texts += box.Text;
-    }
-    return texts;
+    return TextsOfKind(m_boxes, MessageBoxKind::Plain);
 }
 
 void tst_DesktopShortcut::VerifyNothingWritten(const QString &settingsFileBefore)

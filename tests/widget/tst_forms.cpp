@@ -4,6 +4,7 @@
 #include "platform/exception.h"
 #include "platform/forms.h"
 #include "platform/windows.h"
+#include "tests/common/message_boxes.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -88,10 +89,7 @@ void tst_Forms::init()
 {
     m_boxes.clear();
     Application->SetProgramPathForTesting(QStringLiteral("/opt/quorvane/quorvane"));
-    SetMessageBoxHandlerForTesting([this](const MessageBoxRequest &request) {
-        m_boxes.append(request);
-        return IDOK;
-    });
+    RecordMessageBoxes(m_boxes);
 }
 
 void tst_Forms::cleanup()

@@ -9,6 +9,7 @@
 #include "settings/vaksys.h"
 #include "setup/Form_Main.h"
 #include "setup/controls.h"
+#include "tests/common/message_boxes.h"
 
 #include <QColorDialog>
 #include <QComboBox>
@@ -161,10 +162,7 @@ void tst_SetupDialogs::init()
     SetVersionForTesting(5);
     m_boxes.clear();
     m_requests.clear();
-    SetMessageBoxHandlerForTesting([this](const MessageBoxRequest &request) {
-        m_boxes.push_back(request);
-        return IDOK;
-    });
+    RecordMessageBoxes(m_boxes);
     TForm::SetModalHandlerForTesting([](TForm &) -> std::optional<int> { return mrCancel; });
     // A dialog a test did not expect is cancelled, never shown.
     answerDialogs([](const DialogRequest &) { return DialogAnswer{}; });

@@ -14,6 +14,7 @@
 #include "setup/Form_about.h"
 #include "setup/controls.h"
 #include "setup/uVistaFuncs.h"
+#include "tests/common/message_boxes.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -123,10 +124,7 @@ void tst_SetupWindow::init()
     SetFontFamiliesForTesting({QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
     m_boxes.clear();
     m_modals.clear();
-    SetMessageBoxHandlerForTesting([this](const MessageBoxRequest &request) {
-        m_boxes.push_back(request);
-        return IDOK;
-    });
+    RecordMessageBoxes(m_boxes);
     TForm::SetModalHandlerForTesting([this](TForm &form) -> std::optional<int> {
         QWidget *owner = form.parentWidget();
         m_modals.push_back(
@@ -172,12 +170,7 @@ std::unique_ptr<TfrmConfig> tst_SetupWindow::createWindow()
 
 QStringList tst_SetupWindow::errorTexts() const
 {
-    QStringList texts;
-    for (const MessageBoxRequest &box : m_boxes) {
-        if (box.Kind == MessageBoxKind::Error)
-            texts << box.Text;
-    }
-    return texts;
+    return TextsOfKind(m_boxes, MessageBoxKind::Error);
 }
 
 // ---- The window as it opens ------------------------------------------------------------------

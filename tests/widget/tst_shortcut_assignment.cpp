@@ -6,6 +6,7 @@
 #include "settings/vaksys.h"
 #include "setup/Form_Main.h"
 #include "setup/Form_ShortcutAssignment.h"
+#include "tests/common/message_boxes.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -107,10 +108,7 @@ void tst_ShortcutAssignment::init()
     SetVersionForTesting(5);
     m_boxes.clear();
     m_showings = 0;
-    SetMessageBoxHandlerForTesting([this](const MessageBoxRequest &request) {
-        m_boxes.push_back(request);
-        return IDOK;
-    });
+    RecordMessageBoxes(m_boxes);
     // Whatever a test forgets to answer is cancelled, never left waiting.
     TForm::SetModalHandlerForTesting([this](TForm &) -> std::optional<int> {
         ++m_showings;
@@ -153,12 +151,7 @@ void tst_ShortcutAssignment::answerDialog(std::function<void(TfrmShortcutAssignm
 
 QStringList tst_ShortcutAssignment::errorTexts() const
 {
-    QStringList texts;
-    for (const MessageBoxRequest &box : m_boxes) {
-        if (box.Kind == MessageBoxKind::Error)
-            texts << box.Text;
-    }
-    return texts;
+    return TextsOfKind(m_boxes, MessageBoxKind::Error);
 }
 
 // ---- Reading a stored text -------------------------------------------------------------------
