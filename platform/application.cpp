@@ -3,6 +3,7 @@
 
 #include "platform/exception.h"
 #include "platform/forms.h"
+#include "platform/sysutils.h"
 #include "platform/windows.h"
 
 #include <QApplication>
@@ -83,9 +84,7 @@ void TApplication::Initialize()
 
 QString TApplication::Title() const
 {
-    const QString path =
-        m_programPathOverride.isEmpty() ? QCoreApplication::applicationFilePath() : m_programPathOverride;
-    QString name = QFileInfo(path).fileName();
+    QString name = QFileInfo(ProgramFilePath()).fileName();
     const qsizetype dot = name.indexOf(u'.');
     if (dot >= 0)
         name.truncate(dot);
@@ -93,11 +92,6 @@ QString TApplication::Title() const
         return name;
     const qsizetype firstLength = name.at(0).isHighSurrogate() && name.size() > 1 ? 2 : 1;
     return name.left(firstLength) + name.mid(firstLength).toLower();
-}
-
-void TApplication::SetProgramPathForTesting(const QString &path)
-{
-    m_programPathOverride = path;
 }
 
 QString TApplication::ErrorText(const QString &message)

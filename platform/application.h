@@ -52,11 +52,10 @@ public:
     /// Prepares the application for forms; call once the QApplication exists, before any form.
     void Initialize();
 
-    /// The program file's name without its folder, cut at its first ".", its first character as
-    /// it is and every later one in lower case: "QUORVANE.bin" gives "Quorvane", "quorvane" itself.
+    /// The program file's name (ProgramFilePath) without its folder, cut at its first ".", its
+    /// first character as it is and every later one in lower case: "QUORVANE.bin" gives
+    /// "Quorvane", "quorvane" itself.
     QString Title() const;
-    /// Tests give the program path that the title derives from; an empty path restores the real one.
-    void SetProgramPathForTesting(const QString &path);
 
     /// The default exception handler: an error box titled with Title() showing the message.
     void HandleException(const std::exception &e) noexcept;
@@ -99,7 +98,6 @@ private:
     std::vector<QPointer<TForm>> m_forms;
     QEventLoop *m_loop = nullptr;
     bool m_terminated = false;
-    QString m_programPathOverride;
     friend class TForm;
 };
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/application.h"
 #include "platform/exception.h"
+#include "platform/sysutils.h"
 #include "tests/common/message_boxes.h"
 
 #include <QObject>
@@ -33,14 +34,14 @@ private:
 void tst_Application::init()
 {
     m_boxes.clear();
-    Application->SetProgramPathForTesting(QStringLiteral("/opt/quorvane/quorvane"));
+    SetProgramFilePathForTesting(QStringLiteral("/opt/quorvane/quorvane"));
     RecordMessageBoxes(m_boxes);
 }
 
 void tst_Application::cleanup()
 {
     SetMessageBoxHandlerForTesting({});
-    Application->SetProgramPathForTesting({});
+    SetProgramFilePathForTesting({});
 }
 
 void tst_Application::title_data()
@@ -62,7 +63,7 @@ void tst_Application::title()
 {
     QFETCH(QString, path);
     QFETCH(QString, title);
-    Application->SetProgramPathForTesting(path);
+    SetProgramFilePathForTesting(path);
     QCOMPARE(Application->Title(), title);
 }
 

@@ -182,7 +182,6 @@ void TestClock::initTestCase()
     QVERIFY(m_dir.isValid());
     // The program lives in the temporary folder: its settings file (none) and pictures.
     SetProgramFilePathForTesting(m_dir.filePath("quorvane"));
-    Application->SetProgramPathForTesting(m_dir.filePath("quorvane"));
     SetPixelsPerInchForTesting(72); // a point is a pixel
     InitializeSettingsStore();
     SetTextMeasurerForTesting(&m_measurer);

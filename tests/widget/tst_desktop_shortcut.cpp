@@ -130,7 +130,6 @@ void tst_DesktopShortcut::cleanup()
     SetShellLinkCreationForTesting(std::nullopt);
     SetFontFamiliesForTesting({});
     SetProgramFilePathForTesting(QString());
-    Application->SetProgramPathForTesting(QString());
     for (qsizetype i = 0; i < kEnvironment.size(); ++i) {
         if (m_savedEnvironment.at(i).isNull())
             qunsetenv(kEnvironment.at(i).constData());
@@ -145,7 +144,6 @@ void tst_DesktopShortcut::UseProgram(const QString &relativePath)
     m_program = m_root->path() + QLatin1Char('/') + relativePath;
     WriteFile(m_program, "#!/bin/sh\n");
     SetProgramFilePathForTesting(m_program);
-    Application->SetProgramPathForTesting(m_program);
     AppConfig->SettingsFile = DefaultSettingsPath();
 }
 

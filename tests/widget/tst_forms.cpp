@@ -2,6 +2,7 @@
 #include "platform/actions.h"
 #include "platform/application.h"
 #include "platform/exception.h"
+#include "platform/sysutils.h"
 #include "platform/forms.h"
 #include "platform/windows.h"
 #include "tests/common/message_boxes.h"
@@ -88,7 +89,7 @@ void tst_Forms::initTestCase()
 void tst_Forms::init()
 {
     m_boxes.clear();
-    Application->SetProgramPathForTesting(QStringLiteral("/opt/quorvane/quorvane"));
+    SetProgramFilePathForTesting(QStringLiteral("/opt/quorvane/quorvane"));
     RecordMessageBoxes(m_boxes);
 }
 
@@ -96,6 +97,7 @@ void tst_Forms::cleanup()
 {
     TForm::SetModalHandlerForTesting({});
     SetMessageBoxHandlerForTesting({});
+    SetProgramFilePathForTesting({});
     Application->ResetForTesting();
 }
 
