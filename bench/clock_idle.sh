@@ -34,13 +34,7 @@ wait_full_screen() {
     return 1
 }
 
-cat >"$work/clock.ini" <<EOF
-[TIME]
-Overtime=1
-Use24hour=$([[ $hours == 24 ]] && echo 1 || echo 0)
-DisableScreenSaver=0
-MonitorNumber=0
-EOF
+write_clock_ini "$work/clock.ini" "$([[ $hours == 24 ]] && echo 1 || echo 0)"
 
 # Starts the clock on display $1; sets clock_pid and clock_name.
 start_clock() {
@@ -86,7 +80,7 @@ peer_xvfb=$xvfb_pid peer_display=$xvfb_display
 start_xvfb ours
 ours_xvfb=$xvfb_pid ours_display=$xvfb_display
 
-DISPLAY=$peer_display xclock -digital -update 1 -face 'Liberation Sans-300:bold' -strftime '%H:%M:%S' >/dev/null 2>&1 &
+DISPLAY=$peer_display "${peer_clock[@]}" >/dev/null 2>&1 &
 peer_pid=$!
 pids+=("$peer_pid")
 start_clock "$ours_display"

@@ -14,13 +14,7 @@ probe=$build/bench/first_frame_probe
 
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 
-cat >"$work/clock.ini" <<EOF
-[TIME]
-Overtime=1
-Use24hour=1
-DisableScreenSaver=0
-MonitorNumber=0
-EOF
+write_clock_ini "$work/clock.ini"
 
 start_xvfb peer
 peer_display=$xvfb_display
@@ -29,7 +23,7 @@ ours_display=$xvfb_display
 start_xvfb floor
 floor_display=$xvfb_display
 floor=("$build/bench/qt_floor")
-peer=(xclock -digital -update 1 -face 'Liberation Sans-300:bold' -strftime '%H:%M:%S')
+peer=("${peer_clock[@]}")
 
 program=${CLOCK_PROGRAM:-$build/quorvane}
 ours=("$program" 1:1 "$work/clock.ini")

@@ -1,5 +1,6 @@
 # SPDX-License-Identifier: MIT
-# Sourced by the benchmark scripts: a scratch folder, clean-up on exit, and Xvfb displays.
+# Sourced by the benchmark scripts: a scratch folder, clean-up on exit, Xvfb displays, the
+# peer clock and the clock's settings.
 #   source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 # sets `work` (removed on exit) and `pids` (killed on exit; add every process started).
 
@@ -24,4 +25,19 @@ start_xvfb() {
         sleep 0.05
     done
     xvfb_display=:$(head -n1 "$file")
+}
+
+# The peer both benchmarks measure the clock against.
+peer_clock=(xclock -digital -update 1 -face 'Liberation Sans-300:bold' -strftime '%H:%M:%S')
+
+# Writes the settings of the clock as the benchmarks start it to $1: seconds shown, the
+# default background, no screen saver switching, 24-hour unless $2 is 0.
+write_clock_ini() {
+    cat >"$1" <<EOF
+[TIME]
+Overtime=1
+Use24hour=${2:-1}
+DisableScreenSaver=0
+MonitorNumber=0
+EOF
 }
