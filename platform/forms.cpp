@@ -204,6 +204,12 @@ void TForm::SetBorderStyle(TFormBorderStyle style)
     ApplyWindowFlags();
 }
 
+void TForm::SetBorderIcons(TBorderIcons icons)
+{
+    m_borderIcons = icons;
+    ApplyWindowFlags();
+}
+
 void TForm::SetFormStyle(TFormStyle style)
 {
     m_formStyle = style;
@@ -327,7 +333,9 @@ void TForm::ApplyWindowFlags()
         break;
     case bsSingle:
         flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-              | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+              | Qt::WindowCloseButtonHint;
+        if (m_borderIcons & (biMinimize | biMaximize))
+            flags |= Qt::WindowMinMaxButtonsHint;
         break;
     case bsSizeable:
         flags = Qt::Window;

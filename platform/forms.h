@@ -18,6 +18,9 @@ class TActionList;
 
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum TFormStyle { fsNormal, fsStayOnTop };
+/// The title bar's boxes besides the close box, as a set of flags.
+enum TBorderIcon { biMinimize = 1, biMaximize = 2 };
+using TBorderIcons = int;
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 enum TPosition { poDesigned, poScreenCenter, poDesktopCenter, poOwnerFormCenter, poMainFormCenter };
 
@@ -99,6 +102,10 @@ public:
 
     TFormBorderStyle BorderStyle() const { return m_borderStyle; }
     void SetBorderStyle(TFormBorderStyle style);
+    /// Which of the minimise and maximise boxes a single-line border shows (both by default;
+    /// the window system shows either both or neither).
+    TBorderIcons BorderIcons() const { return m_borderIcons; }
+    void SetBorderIcons(TBorderIcons icons);
     TFormStyle FormStyle() const { return m_formStyle; }
     void SetFormStyle(TFormStyle style);
     TWindowState WindowState() const;
@@ -154,6 +161,7 @@ private:
     bool PressDialogButton(const QKeyEvent &event);
 
     TFormBorderStyle m_borderStyle = bsSizeable;
+    TBorderIcons m_borderIcons = biMinimize | biMaximize;
     TFormStyle m_formStyle = fsNormal;
     TPosition m_position = poDesigned;
     bool m_keyPreview = false;

@@ -58,7 +58,7 @@ TfrmCreateDesktopShortcut::TfrmCreateDesktopShortcut(QWidget *owner) : TForm(own
     SetCaption(QStringLiteral("Desktop Shortcut"));
     SetBorderStyle(bsSingle);
     // Only the close box: a fixed dialog has nothing to minimise or maximise.
-    setWindowFlags(windowFlags() & ~Qt::WindowMinMaxButtonsHint);
+    SetBorderIcons(0);
     SetPosition(poOwnerFormCenter);
     // "Tahoma" at 10 points: 13 pixels at 96 pixels per inch; the dialog font rule may change it.
     QFont font(QStringLiteral("Tahoma"));

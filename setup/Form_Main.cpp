@@ -173,7 +173,7 @@ TfrmConfig::TfrmConfig(QWidget *owner) : TForm(owner)
     SetCaption(QStringLiteral("Quorvane"));
     SetBorderStyle(bsSingle);
     // The system menu and the close box only: no minimise or maximise box.
-    setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
+    SetBorderIcons(0);
     SetPosition(poDesktopCenter);
     setFont(PixelFont("MS Sans Serif", 13));
 

@@ -73,6 +73,7 @@ private slots:
     void keysReachActionsThenPreviewThenWidget();
     void exceptionInAnActionIsReportedAndTheKeyTaken();
     void escAndEnterPressTheCancelAndDefaultButtons();
+    void borderIconsOutlastOtherStyleChanges();
 
     void extendedStyleAndApplicationWindow();
     void versionRecord();
@@ -494,6 +495,25 @@ void tst_Forms::versionRecord()
     QCOMPARE(GetVersionExA(&info), 1);
     QCOMPARE(info.dwMajorVersion, DWORD(5));
     SetVersionForTesting(0);
+}
+
+// A single-line border without minimise and maximise boxes keeps going without them when
+// the form's other styles change, which rebuild the window's flags.
+void tst_Forms::borderIconsOutlastOtherStyleChanges()
+{
+    auto form = std::unique_ptr<ProbeForm>(TForm::Create<ProbeForm>());
+    form->SetBorderStyle(bsSingle);
+    QVERIFY(form->windowFlags().testFlag(Qt::WindowMinMaxButtonsHint));
+    form->SetBorderIcons(0);
+    QVERIFY(!form->windowFlags().testFlag(Qt::WindowMinMaxButtonsHint));
+    QVERIFY(form->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    form->SetFormStyle(fsStayOnTop);
+    QVERIFY(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(!form->windowFlags().testFlag(Qt::WindowMinMaxButtonsHint));
+    form->SetBorderStyle(bsSingle);
+    QVERIFY(!form->windowFlags().testFlag(Qt::WindowMinMaxButtonsHint));
+    form->SetBorderIcons(biMinimize | biMaximize);
+    QVERIFY(form->windowFlags().testFlag(Qt::WindowMinMaxButtonsHint));
 }
 
 QTEST_MAIN(tst_Forms)
