@@ -377,20 +377,34 @@ void TVakConfig::SetTextColor(TColor Value) { TextFont->SetColor(Value); }
 TColor TVakConfig::GetNumberColor() const { return NumberFont->Color(); }
 void TVakConfig::SetNumberColor(TColor Value) { NumberFont->SetColor(Value); }
 
+QString &TVakConfig::Shortcut(TShortcutKind kind)
+{
+    return const_cast<QString &>(std::as_const(*this).Shortcut(kind));
+}
+
+const QString &TVakConfig::Shortcut(TShortcutKind kind) const
+{
+    switch (kind) {
+    case skQuit:
+        return QuitShortcut;
+    case skPause:
+        return PauseShortcut;
+    case skMinimize:
+        return MinimizeShortcut;
+    case skRestart:
+        break;
+    }
+    return RestartShortcut;
+}
+
 TShortcutKinds TVakConfig::ShortcutConflicts() const
 {
-    const std::array<std::pair<TShortcutKind, const QString *>, 4> texts{{
-        {skQuit, &QuitShortcut},
-        {skPause, &PauseShortcut},
-        {skMinimize, &MinimizeShortcut},
-        {skRestart, &RestartShortcut},
-    }};
     TShortcutKinds result = 0;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        for (std::size_t j = i + 1; j < texts.size(); ++j) {
+    for (std::size_t i = 0; i < kShortcutKinds.size(); ++i) {
+        for (std::size_t j = i + 1; j < kShortcutKinds.size(); ++j) {
             // Exact text, not the key it names: "alt+q" and "Alt+Q" do not collide.
-            if (*texts[i].second == *texts[j].second)
-                result |= ShortcutKindBit(texts[i].first) | ShortcutKindBit(texts[j].first);
+            if (Shortcut(kShortcutKinds[i]) == Shortcut(kShortcutKinds[j]))
+                result |= ShortcutKindBit(kShortcutKinds[i]) | ShortcutKindBit(kShortcutKinds[j]);
         }
     }
     return result;

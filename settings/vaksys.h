@@ -7,11 +7,14 @@
 #include <QString>
 
 #include <cstdint>
+#include <array>
 #include <memory>
 #include <utility>
 
 /// The four shortcut texts of the settings, numbered in the order of their keys.
 enum TShortcutKind : std::uint8_t { skQuit = 1, skPause = 2, skMinimize = 3, skRestart = 4 };
+/// Every kind, in kind order.
+inline constexpr std::array<TShortcutKind, 4> kShortcutKinds{skQuit, skPause, skMinimize, skRestart};
 /// A set of shortcut kinds, bit n for kind n: quit 0x02, pause 0x04, minimize 0x08, restart 0x10.
 using TShortcutKinds = std::uint8_t;
 
@@ -104,6 +107,9 @@ public:
     /// The kinds whose shortcut texts are equal to another kind's, compared exactly (case,
     /// blanks and all; two empty texts are equal).
     TShortcutKinds ShortcutConflicts() const;
+    /// The shortcut text of one kind (QuitShortcut for skQuit, and so on).
+    QString &Shortcut(TShortcutKind kind);
+    const QString &Shortcut(TShortcutKind kind) const;
 
     /// Whether the command line's start mark asks for the clock at once: either part non-zero.
     bool StartsClockDirectly() const { return StartMinutes > 0 || StartSeconds > 0; }

@@ -31,7 +31,6 @@ constexpr std::array<const char *, 3> kModifierWords{"ALT", "CTRL", "SHIFT"};
 
 // Indexed by kind - 1, in kind order.
 constexpr std::array<const char *, 4> kKindNames{"Quit Key", "Pause Key", "Minimize Key", "Restart Key"};
-constexpr std::array<TShortcutKind, 4> kKinds{skQuit, skPause, skMinimize, skRestart};
 
 constexpr const char *kIncompleteMessage = "Please choose a modifier key and a letter";
 
@@ -47,21 +46,6 @@ QStringList LetterItems()
 QChar AsciiUpper(QChar c)
 {
     return c >= u'a' && c <= u'z' ? QChar(c.unicode() - u'a' + u'A') : c;
-}
-
-QString &StoredShortcut(TShortcutKind kind)
-{
-    switch (kind) {
-    case skQuit:
-        return AppConfig->QuitShortcut;
-    case skPause:
-        return AppConfig->PauseShortcut;
-    case skMinimize:
-        return AppConfig->MinimizeShortcut;
-    case skRestart:
-        break;
-    }
-    return AppConfig->RestartShortcut;
 }
 
 bool IsKind(TShortcutKind kind)
@@ -267,15 +251,15 @@ void TfrmShortcutAssignment::CheckConflicts()
 {
     const QString selected = GetSelectedShortcut();
     TShortcutKinds conflicts = 0;
-    for (TShortcutKind kind : kKinds) {
+    for (TShortcutKind kind : kShortcutKinds) {
         // The kind's own stored text never counts, so OK on it stores it again.
-        if (kind != FShortcutKind && StoredShortcut(kind) == selected)
+        if (kind != FShortcutKind && AppConfig->Shortcut(kind) == selected)
             conflicts |= ShortcutKindBit(kind);
     }
     if (conflicts == 0)
         return;
     QString names;
-    for (TShortcutKind kind : kKinds) {
+    for (TShortcutKind kind : kShortcutKinds) {
         if (Contains(conflicts, kind))
             names += QStringLiteral(", ") + QLatin1String(kKindNames[kind - 1]);
     }
@@ -300,7 +284,7 @@ void TfrmShortcutAssignment::BitBtn2Click()
         throw Exception(QString::fromLatin1(kIncompleteMessage));
     CheckConflicts();
     if (IsKind(FShortcutKind))
-        StoredShortcut(FShortcutKind) = GetSelectedShortcut();
+        AppConfig->Shortcut(FShortcutKind) = GetSelectedShortcut();
     SetModalResult(mrOK);
 }
 
