@@ -442,9 +442,10 @@ void FlushDisplayConnection()
 
 void WidenDisplaySendBuffer()
 {
-    // Without shared memory the tick's changed pixels go through the socket, about a quarter
-    // of a megabyte for a seconds digit on a large screen; the default buffer is smaller, and the
-    // write would wait for the server to read, waking the program once more at every tick.
+    // Where the server shares no memory with the program (a remote display), the tick's changed
+    // pixels go through the socket, about a quarter of a megabyte for a seconds digit on a large
+    // screen; the default buffer is smaller, and the write would wait for the server to read,
+    // waking the program once more at every tick.
     Display *display = QtX11Display();
     if (!display)
         return;

@@ -37,10 +37,6 @@ int main(int argc, char *argv[])
     QStringList parameters;
     for (int i = 1; i < argc; ++i)
         parameters += QString::fromLocal8Bit(argv[i]);
-    // The X server's completion event for every shared-memory copy is one more wakeup at each
-    // tick; the few changed pixels go through the socket as cheaply.
-    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
-        qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
     WidenDisplaySendBuffer();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/quorvane.png")));
