@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
+#include <system_error>
 
 namespace {
 
@@ -93,6 +95,52 @@ void FitGlyphBudget(const QWidget *widget)
     }
 }
 
+// The whole text at once: what the glyph images give where the text's glyphs keep apart.
+QImage DrawWholeText(const QString &caption, const QFont &font, QSize box, qreal ratio, QPointF origin,
+                     TTextStyle style, int depth, const TextLayerColors &colors)
+{
+    QImage image = TransparentImage(box * ratio, ratio);
+    const QImage coverage = Coverage(image.size(), ratio, [&](QPainter &painter) {
+        painter.setFont(font);
+        painter.drawText(origin, caption);
+    });
+    DrawTextLayers(image, QPoint(0, 0), coverage, CoverageInk(coverage), style, depth, colors);
+    return image;
+}
+
+// Glyphs as far apart as the whole text has them: a glyph image keyed by the label's font,
+// style and colours, placed where the text engine puts the glyph.
+GlyphKey BaseGlyphKey(const QString &glyphFont, TTextStyle style, int shadowDepth, TextLayerColors colors)
+{
+    GlyphKey key;
+    key.font = glyphFont;
+    key.style = style;
+    key.depth = style == tsShadow ? shadowDepth : 0;
+    key.colors = colors;
+    if (style == tsNormal)
+        key.colors[1] = key.colors[2] = 0;
+    else if (style == tsShadow)
+        key.colors[2] = 0;
+    return key;
+}
+
+void PlaceGlyph(GlyphKey &key, quint32 glyph, QPointF origin, QPointF position)
+{
+    // The pen as the text engine puts it: in 1/64 pixel along the baseline.
+    key.glyph = glyph;
+    key.penX = std::llround((origin.x() + position.x()) * 64);
+    key.baseline = int(origin.y());
+}
+
+constexpr int kMaxGlyphs = 8;
+
+bool DrawnWhole(const QFont &font, const QString &caption)
+{
+    // Underlines and strike-outs run across glyphs: such texts are drawn whole, and so are
+    // longer ones, whose glyphs seldom keep apart.
+    return font.underline() || font.strikeOut() || font.overline() || caption.size() > kMaxGlyphs;
+}
+
 GlyphImage BuildGlyph(const QRawFont &rawFont, const GlyphKey &key)
 {
     const QPointF pen(double(key.penX) / 64, key.baseline);
@@ -119,6 +167,11 @@ GlyphImage BuildGlyph(const QRawFont &rawFont, const GlyphKey &key)
 }
 
 } // namespace
+
+void ClearLabelGlyphsForTesting()
+{
+    GlyphCache().clear();
+}
 
 TRzLabel::TRzLabel(QWidget *parent)
     : QWidget(parent), m_shadowColor(clBtnShadow), m_highlightColor(clBtnHighlight)
@@ -349,15 +402,7 @@ void TRzLabel::BuildImage()
     if (ratio == 1 && BuildFromGlyphs(font, origin))
         return;
     m_glyphs.clear();
-
-    // The whole text at once: what the glyph images give where the text's glyphs keep apart.
-    m_image = TransparentImage(box * ratio, ratio);
-    const QImage coverage = Coverage(m_image.size(), ratio, [&](QPainter &painter) {
-        painter.setFont(font);
-        painter.drawText(origin, m_caption);
-    });
-    DrawTextLayers(m_image, QPoint(0, 0), coverage, CoverageInk(coverage), m_textStyle, m_shadowDepth,
-                   m_imageColors);
+    m_image = DrawWholeText(m_caption, font, box, ratio, origin, m_textStyle, m_shadowDepth, m_imageColors);
 }
 
 const TRzLabel::LaidOutText *TRzLabel::LaidOut(const QFont &font)
@@ -370,8 +415,15 @@ const TRzLabel::LaidOutText *TRzLabel::LaidOut(const QFont &font)
     if (const auto found = m_laidOut.constFind(m_caption); found != m_laidOut.cend())
         return found->has_value() ? &**found : nullptr;
 
+    const auto stored = m_laidOut.insert(m_caption, LayOut(m_caption, font));
+    return stored->has_value() ? &**stored : nullptr;
+}
+
+std::optional<TRzLabel::LaidOutText> TRzLabel::LayOut(const QString &caption, const QFont &font)
+{
+    const QString fontKey = font.key();
     std::optional<LaidOutText> text;
-    QTextLayout layout(m_caption, font);
+    QTextLayout layout(caption, font);
     layout.beginLayout();
     QTextLine line = layout.createLine();
     if (line.isValid()) {
@@ -392,16 +444,13 @@ const TRzLabel::LaidOutText *TRzLabel::LaidOut(const QFont &font)
             }
         }
     }
-    const auto stored = m_laidOut.insert(m_caption, std::move(text));
-    return stored->has_value() ? &**stored : nullptr;
+    return text;
 }
 
 bool TRzLabel::BuildFromGlyphs(const QFont &font, QPointF origin)
 {
-    // Underlines and strike-outs run across glyphs, and glyphs that share pixels blend into
-    // each other: such texts are drawn whole.
-    constexpr int MaxGlyphs = 8;
-    if (font.underline() || font.strikeOut() || font.overline() || m_caption.size() > MaxGlyphs)
+    // Glyphs that share pixels blend into each other: such texts are drawn whole too.
+    if (DrawnWhole(font, m_caption))
         return false;
     const LaidOutText *text = LaidOut(font);
     if (text == nullptr)
@@ -411,21 +460,10 @@ bool TRzLabel::BuildFromGlyphs(const QFont &font, QPointF origin)
     const QList<QPointF> &positions = text->positions;
 
     FitGlyphBudget(this);
-    GlyphKey key;
-    key.font = text->glyphFont;
-    key.style = m_textStyle;
-    key.depth = m_textStyle == tsShadow ? m_shadowDepth : 0;
-    key.colors = m_imageColors;
-    if (m_textStyle == tsNormal)
-        key.colors[1] = key.colors[2] = 0;
-    else if (m_textStyle == tsShadow)
-        key.colors[2] = 0;
+    GlyphKey key = BaseGlyphKey(text->glyphFont, m_textStyle, m_shadowDepth, m_imageColors);
     const QRect box = rect();
     for (qsizetype i = 0; i < indexes.size(); ++i) {
-        // The pen as the text engine puts it: in 1/64 pixel along the baseline.
-        key.glyph = indexes[i];
-        key.penX = std::llround((origin.x() + positions[i].x()) * 64);
-        key.baseline = int(origin.y());
+        PlaceGlyph(key, indexes[i], origin, positions[i]);
         const GlyphImage *glyph = GlyphCache().object(key);
         if (glyph == nullptr) {
             GlyphImage built = BuildGlyph(rawFont, key);
@@ -450,8 +488,123 @@ bool TRzLabel::BuildFromGlyphs(const QFont &font, QPointF origin)
     return true;
 }
 
+struct TRzLabel::ImageJob {
+    TRzLabel *label = nullptr;
+    // What the image is built from, taken on the GUI thread.
+    QString caption;
+    QFont font; // the job's own: a font's engine data is per thread
+    QSize box;
+    QPointF origin;
+    TextLayerColors colors{};
+    TTextStyle style = tsNormal;
+    int depth = 0;
+    bool wholeText = false;
+    // Glyph by glyph: the GUI thread's layout, and the glyphs no image is cached for yet.
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+    QString glyphFont;
+    std::vector<GlyphKey> missing;
+    // What the job built.
+    QImage image;
+    std::vector<std::pair<GlyphKey, GlyphImage>> glyphs;
+};
+
+void TRzLabel::BuildSiblingImagesTogether()
+{
+    const QWidget *parent = parentWidget();
+    if (parent == nullptr)
+        return;
+    std::vector<ImageJob> jobs;
+    for (TRzLabel *label : parent->findChildren<TRzLabel *>(Qt::FindDirectChildrenOnly)) {
+        ImageJob job;
+        if (!label->m_imageValid && label->isVisible() && label->PrepareImageJob(job))
+            jobs.push_back(std::move(job));
+    }
+    if (jobs.size() < 2)
+        return; // one image is built as soon where it is painted
+    std::vector<std::future<void>> running;
+    try {
+        for (ImageJob &job : jobs)
+            running.push_back(std::async(std::launch::async, [&job] { RunImageJob(job); }));
+    } catch (const std::system_error &) {
+        // No thread to be had: the labels left build their images where they paint.
+    }
+    for (size_t i = 0; i < running.size(); ++i) {
+        try {
+            running[i].get();
+            jobs[i].label->TakeImageJob(jobs[i]);
+        } catch (const std::bad_alloc &) {
+        }
+    }
+}
+
+bool TRzLabel::PrepareImageJob(ImageJob &job)
+{
+    // Device pixels other than the label's own are left to the label itself.
+    if (m_caption.isEmpty() || size().isEmpty() || devicePixelRatioF() != 1)
+        return false;
+    job.label = this;
+    job.caption = m_caption;
+    job.font = ToQFont(m_font);
+    job.box = size();
+    job.origin = TextOrigin(job.font);
+    job.colors = LayerColors();
+    job.style = m_textStyle;
+    job.depth = m_shadowDepth;
+    const LaidOutText *text = DrawnWhole(job.font, m_caption) ? nullptr : LaidOut(job.font);
+    job.wholeText = text == nullptr;
+    if (job.wholeText)
+        return true;
+    job.indexes = text->indexes;
+    job.positions = text->positions;
+    job.glyphFont = text->glyphFont;
+    GlyphKey key = BaseGlyphKey(text->glyphFont, m_textStyle, m_shadowDepth, job.colors);
+    for (qsizetype i = 0; i < text->indexes.size(); ++i) {
+        PlaceGlyph(key, text->indexes[i], job.origin, text->positions[i]);
+        if (!GlyphCache().contains(key) && std::find(job.missing.begin(), job.missing.end(), key) == job.missing.end())
+            job.missing.push_back(key);
+    }
+    return !job.missing.empty();
+}
+
+void TRzLabel::RunImageJob(ImageJob &job)
+{
+    if (job.wholeText) {
+        job.image = DrawWholeText(job.caption, job.font, job.box, 1, job.origin, job.style, job.depth, job.colors);
+        return;
+    }
+    // The GUI thread's font engine is not this thread's to use: the text is laid out again by
+    // this thread's own, and its glyphs built only where it places them as the GUI thread does.
+    const std::optional<LaidOutText> text = LayOut(job.caption, job.font);
+    if (!text || text->indexes != job.indexes || text->positions != job.positions || text->glyphFont != job.glyphFont)
+        return;
+    for (const GlyphKey &key : job.missing)
+        job.glyphs.emplace_back(key, BuildGlyph(text->rawFont, key));
+}
+
+void TRzLabel::TakeImageJob(ImageJob &job)
+{
+    if (job.wholeText) {
+        if (job.image.isNull())
+            return;
+        m_imageColors = job.colors;
+        m_imageValid = true;
+        m_glyphs.clear();
+        m_image = std::move(job.image);
+        return;
+    }
+    // The label itself then composes its text from the cache, as from glyphs built before.
+    FitGlyphBudget(this);
+    for (auto &[key, glyph] : job.glyphs) {
+        const qsizetype cost = std::max<qsizetype>(1, glyph.image.sizeInBytes());
+        GlyphCache().insert(key, new GlyphImage(std::move(glyph)), cost);
+    }
+}
+
 void TRzLabel::paintEvent(QPaintEvent *)
 {
+    if (!m_imageValid)
+        BuildSiblingImagesTogether();
     // The font's colour (or a system colour's palette value) may have changed without a
     // notice; the check is three palette reads.
     if (!m_imageValid || LayerColors() != m_imageColors) {

@@ -17,6 +17,9 @@
 #include <vector>
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+
+/// Forgets every glyph image the labels share, so that a test sees them built afresh.
+void ClearLabelGlyphsForTesting();
 enum TTextLayout { tlTop, tlCenter, tlBottom };
 
 /// A transparent text label: no background of its own, the parent shows around the letters.
@@ -133,6 +136,16 @@ private:
     static constexpr qsizetype kMaxLaidOutTexts = 128;
     /// The caption laid out in `font`; null when it is not one run of glyphs on the baseline.
     const LaidOutText *LaidOut(const QFont &font);
+    /// The same, by the calling thread's own text engine, without the per-label store.
+    static std::optional<LaidOutText> LayOut(const QString &caption, const QFont &font);
+
+    // The first frame (or a restart) has every label build its image, a few milliseconds each:
+    // the first label to paint builds its siblings' too, each on a thread of its own.
+    struct ImageJob;
+    void BuildSiblingImagesTogether();
+    bool PrepareImageJob(ImageJob &job);
+    static void RunImageJob(ImageJob &job);
+    void TakeImageJob(ImageJob &job);
 
     QString m_caption;
     TFont m_font;

@@ -278,6 +278,69 @@ private slots:
         }
     }
 
+    // The labels of one parent that paint afresh together are built on threads of their own;
+    // each looks as the same label painted alone on the GUI thread: digits from outlines and
+    // from the font's small glyphs, whole texts, every style.
+    void labelsBuiltTogetherDrawAsEachAlone()
+    {
+        if (!QFontDatabase::families().contains(QStringLiteral("DejaVu Sans")))
+            QSKIP("no DejaVu Sans");
+        SetTextMeasurerForTesting(nullptr);
+        const struct {
+            const char *caption;
+            int pixels;
+            TTextStyle style;
+            TFontStyles fontStyle;
+            QPoint at;
+        } labels[] = {
+            {"12", 200, tsRaised, 0, {10, 10}},
+            {"47", 120, tsShadow, fsBold, {400, 10}},
+            {"The time is now", 90, tsShadow, 0, {10, 260}},
+            {"9:41", 40, tsNormal, 0, {700, 10}},
+            {"AB", 60, tsRaised, fsUnderline, {700, 100}},
+        };
+        auto setUp = [](TRzLabel &label, const auto &row) {
+            TFont font;
+            font.SetName(QStringLiteral("DejaVu Sans"));
+            font.SetHeight(-row.pixels);
+            font.SetColor(FontColor);
+            font.SetStyle(row.fontStyle);
+            label.SetFont(font);
+            label.SetShadowColor(ShadowColor);
+            label.SetHighlightColor(HighlightColor);
+            label.SetShadowDepth(3);
+            label.SetTextStyle(row.style);
+            label.SetCaption(QString::fromLatin1(row.caption));
+            label.move(row.at);
+        };
+
+        ClearLabelGlyphsForTesting();
+        QWidget host;
+        host.resize(1000, 400);
+        QPalette palette = host.palette();
+        palette.setColor(QPalette::Window, Qt::black);
+        host.setPalette(palette);
+        host.setAutoFillBackground(true);
+        std::vector<TRzLabel *> together;
+        for (const auto &row : labels) {
+            together.push_back(new TRzLabel(&host));
+            setUp(*together.back(), row);
+        }
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        std::vector<QImage> shown;
+        for (TRzLabel *label : together)
+            shown.push_back(label->grab().toImage());
+
+        ClearLabelGlyphsForTesting();
+        for (size_t i = 0; i < std::size(labels); ++i) {
+            Scene alone;
+            setUp(*alone.label, labels[i]);
+            alone.Show();
+            QVERIFY2(alone.label->grab().toImage() == shown[i], labels[i].caption);
+        }
+    }
+
     void stylesDrawTheirLayers_data()
     {
         QTest::addColumn<int>("style");
