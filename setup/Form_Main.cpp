@@ -176,7 +176,15 @@ TfrmConfig::TfrmConfig(QWidget *owner) : TForm(owner)
     SetBorderIcons(0);
     SetPosition(poDesktopCenter);
     setFont(PixelFont("MS Sans Serif", 13));
+    OnCreate = [this] { FormCreate(); };
+    // A direct start shows the clock first: its first frame does not wait for the controls of
+    // a window that will not show.
+    if (!AppConfig->StartsClockDirectly())
+        BuildControls();
+}
 
+void TfrmConfig::BuildControls()
+{
     ClientArea = Named(new QWidget(this), "ClientArea");
     ClientArea->setFixedSize(kClientWidth, kClientHeight);
     BuildMenu();
@@ -197,7 +205,6 @@ TfrmConfig::TfrmConfig(QWidget *owner) : TForm(owner)
     SetTabOrder();
     CreateDialogs();
     BindEvents();
-    OnCreate = [this] { FormCreate(); };
 }
 
 TfrmConfig::~TfrmConfig()
@@ -528,18 +535,25 @@ void TfrmConfig::edtMinsKeyPress(TEdit *, char &key)
 
 void TfrmConfig::FormCreate()
 {
-    cbMonitor->clear();
-    for (int n = 1; n <= Screen().MonitorCount(); ++n)
-        cbMonitor->addItem(QStringLiteral("Monitor %1").arg(n));
-    UseVistaDialogFont(this);
-    RemoveTaskbarEntry();
-    SetCaption(QStringLiteral("Quorvane"));
     if (AppConfig->StartsClockDirectly()) {
+        RemoveTaskbarEntry();
+        SetCaption(QStringLiteral("Quorvane"));
         StartClockDirectly();
         return;
     }
+    FillMonitorList();
+    UseVistaDialogFont(this);
+    RemoveTaskbarEntry();
+    SetCaption(QStringLiteral("Quorvane"));
     Application->ShowMainForm = true;
     ConfigToControls();
+}
+
+void TfrmConfig::FillMonitorList()
+{
+    cbMonitor->clear();
+    for (int n = 1; n <= Screen().MonitorCount(); ++n)
+        cbMonitor->addItem(QStringLiteral("Monitor %1").arg(n));
 }
 
 void TfrmConfig::RemoveTaskbarEntry()
@@ -558,6 +572,10 @@ void TfrmConfig::StartClockDirectly()
         const std::unique_ptr<TfrmClock> clock(TForm::Create<TfrmClock>(this));
         clock->ShowModal();
     }
+    // The window is then whole, as after any creation, though it never shows.
+    BuildControls();
+    FillMonitorList();
+    UseVistaDialogFont(this);
     // Waits for the message loop; by then this is the main form, so closing it ends the program.
     // The show switch stays off: the setup window never shows.
     PostMessageA(Handle(), WM_CLOSE, 0, 0);

@@ -135,6 +135,7 @@ public:
     void mnCreateDesktopShortcutClick();
 
 private:
+    void BuildControls();
     void BuildMenu();
     void BuildMessageBox();
     void BuildColorBox();
@@ -146,6 +147,7 @@ private:
     void SetTabOrder();
     void CreateDialogs();
     void BindEvents();
+    void FillMonitorList();
     void RemoveTaskbarEntry();
     void StartClockDirectly();
     static void PlaceConflictMark(QLabel *mark, const QLabel *label, bool shown);
