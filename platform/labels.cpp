@@ -11,6 +11,7 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QRawFont>
 #include <QRegion>
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <future>
+#include <memory>
 #include <system_error>
 
 namespace {
@@ -313,10 +315,29 @@ void TRzLabel::Click()
 
 void TRzLabel::Invalidate()
 {
-    if (!m_imageValid)
-        return;
+    const bool wasValid = m_imageValid;
+    ForgetImage();
+    if (wasValid)
+        update();
+}
+
+void TRzLabel::ForgetImage()
+{
     m_imageValid = false;
-    update();
+    ++m_imageGeneration;
+    // Once the changes of this turn of the event loop are made, the images are built ahead
+    // of the paint, while the window still waits to be shown or paints what lies beneath.
+    if (m_imageJobsQueued)
+        return;
+    m_imageJobsQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_imageJobsQueued = false;
+            if (!m_imageValid && !m_imageJobs)
+                StartSiblingImageJobs();
+        },
+        Qt::QueuedConnection);
 }
 
 QSize TRzLabel::TextExtent() const
@@ -489,7 +510,8 @@ bool TRzLabel::BuildFromGlyphs(const QFont &font, QPointF origin)
 }
 
 struct TRzLabel::ImageJob {
-    TRzLabel *label = nullptr;
+    QPointer<TRzLabel> label;
+    quint64 generation = 0; // the label's image is still what the job builds while it is the same
     // What the image is built from, taken on the GUI thread.
     QString caption;
     QFont font; // the job's own: a font's engine data is per thread
@@ -509,32 +531,53 @@ struct TRzLabel::ImageJob {
     std::vector<std::pair<GlyphKey, GlyphImage>> glyphs;
 };
 
-void TRzLabel::BuildSiblingImagesTogether()
+// The jobs of one start and the threads they run on; whoever lets go of it last waits for them.
+struct TRzLabel::ImageJobs {
+    std::vector<ImageJob> jobs;
+    std::vector<std::future<void>> running;
+};
+
+void TRzLabel::StartSiblingImageJobs()
 {
     const QWidget *parent = parentWidget();
     if (parent == nullptr)
         return;
-    std::vector<ImageJob> jobs;
+    auto batch = std::make_shared<ImageJobs>();
     for (TRzLabel *label : parent->findChildren<TRzLabel *>(Qt::FindDirectChildrenOnly)) {
         ImageJob job;
-        if (!label->m_imageValid && label->isVisible() && label->PrepareImageJob(job))
-            jobs.push_back(std::move(job));
+        if (!label->m_imageValid && !label->m_imageJobs && label->isVisible() && label->PrepareImageJob(job))
+            batch->jobs.push_back(std::move(job));
     }
-    if (jobs.size() < 2)
+    if (batch->jobs.size() < 2)
         return; // one image is built as soon where it is painted
-    std::vector<std::future<void>> running;
     try {
-        for (ImageJob &job : jobs)
-            running.push_back(std::async(std::launch::async, [&job] { RunImageJob(job); }));
+        for (ImageJob &job : batch->jobs)
+            batch->running.push_back(std::async(std::launch::async, [&job] { RunImageJob(job); }));
     } catch (const std::system_error &) {
         // No thread to be had: the labels left build their images where they paint.
     }
-    for (size_t i = 0; i < running.size(); ++i) {
+    for (size_t i = 0; i < batch->running.size(); ++i)
+        batch->jobs[i].label->m_imageJobs = batch;
+}
+
+void TRzLabel::FinishImageJobs()
+{
+    const std::shared_ptr<ImageJobs> batch = std::move(m_imageJobs);
+    for (size_t i = 0; i < batch->running.size(); ++i) {
+        ImageJob &job = batch->jobs[i];
         try {
-            running[i].get();
-            jobs[i].label->TakeImageJob(jobs[i]);
+            batch->running[i].get();
         } catch (const std::bad_alloc &) {
+            continue;
         }
+        TRzLabel *label = job.label;
+        if (label == nullptr)
+            continue;
+        label->m_imageJobs.reset();
+        // A label changed since is built afresh where it paints; the glyphs stay good.
+        if (job.wholeText && (label->m_imageGeneration != job.generation || label->LayerColors() != job.colors))
+            continue;
+        label->TakeImageJob(job);
     }
 }
 
@@ -544,6 +587,7 @@ bool TRzLabel::PrepareImageJob(ImageJob &job)
     if (m_caption.isEmpty() || size().isEmpty() || devicePixelRatioF() != 1)
         return false;
     job.label = this;
+    job.generation = m_imageGeneration;
     job.caption = m_caption;
     job.font = ToQFont(m_font);
     job.box = size();
@@ -603,8 +647,10 @@ void TRzLabel::TakeImageJob(ImageJob &job)
 
 void TRzLabel::paintEvent(QPaintEvent *)
 {
-    if (!m_imageValid)
-        BuildSiblingImagesTogether();
+    if (!m_imageValid && !m_imageJobs)
+        StartSiblingImageJobs();
+    if (m_imageJobs)
+        FinishImageJobs();
     // The font's colour (or a system colour's palette value) may have changed without a
     // notice; the check is three palette reads.
     if (!m_imageValid || LayerColors() != m_imageColors) {
@@ -624,7 +670,7 @@ void TRzLabel::paintEvent(QPaintEvent *)
 
 void TRzLabel::resizeEvent(QResizeEvent *event)
 {
-    m_imageValid = false;
+    ForgetImage();
     QWidget::resizeEvent(event);
 }
 

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -139,10 +140,15 @@ private:
     /// The same, by the calling thread's own text engine, without the per-label store.
     static std::optional<LaidOutText> LayOut(const QString &caption, const QFont &font);
 
+    // The image no longer shows the label; it is built again before the next paint.
+    void ForgetImage();
     // The first frame (or a restart) has every label build its image, a few milliseconds each:
-    // the first label to paint builds its siblings' too, each on a thread of its own.
+    // the labels of one parent that are to paint afresh build theirs at once, each on a thread
+    // of its own, started when the event loop next runs or by the first of them to paint.
     struct ImageJob;
-    void BuildSiblingImagesTogether();
+    struct ImageJobs;
+    void StartSiblingImageJobs();
+    void FinishImageJobs();
     bool PrepareImageJob(ImageJob &job);
     static void RunImageJob(ImageJob &job);
     void TakeImageJob(ImageJob &job);
@@ -171,6 +177,9 @@ private:
     QImage m_image; // the whole text, when it is not drawn from glyph images
     std::vector<PlacedGlyph> m_glyphs;
     bool m_imageValid = false;
+    quint64 m_imageGeneration = 0; // counts the changes to what the label shows
+    bool m_imageJobsQueued = false;
+    std::shared_ptr<ImageJobs> m_imageJobs; // started for this label and not yet taken
     TextLayerColors m_imageColors{};
     QString m_laidOutFont; // the font key the texts below were laid out in
     QHash<QString, std::optional<LaidOutText>> m_laidOut;

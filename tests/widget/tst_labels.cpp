@@ -278,28 +278,37 @@ private slots:
         }
     }
 
-    // The labels of one parent that paint afresh together are built on threads of their own;
-    // each looks as the same label painted alone on the GUI thread: digits from outlines and
-    // from the font's small glyphs, whole texts, every style.
+    // The labels of one parent that paint afresh together are built on threads of their own,
+    // ahead of the paint or at it; each looks as the same label painted alone on the GUI
+    // thread: digits from outlines and from the font's small glyphs, whole texts, every style,
+    // and a label changed while its image was being built shows the change.
     void labelsBuiltTogetherDrawAsEachAlone()
     {
         if (!QFontDatabase::families().contains(QStringLiteral("DejaVu Sans")))
             QSKIP("no DejaVu Sans");
         SetTextMeasurerForTesting(nullptr);
-        const struct {
+        struct Row {
             const char *caption;
             int pixels;
             TTextStyle style;
             TFontStyles fontStyle;
             QPoint at;
-        } labels[] = {
+        };
+        const std::vector<Row> first = {
             {"12", 200, tsRaised, 0, {10, 10}},
             {"47", 120, tsShadow, fsBold, {400, 10}},
             {"The time is now", 90, tsShadow, 0, {10, 260}},
             {"9:41", 40, tsNormal, 0, {700, 10}},
             {"AB", 60, tsRaised, fsUnderline, {700, 100}},
         };
-        auto setUp = [](TRzLabel &label, const auto &row) {
+        auto withCaptions = [&](std::initializer_list<const char *> captions) {
+            std::vector<Row> rows = first;
+            auto caption = captions.begin();
+            for (Row &row : rows)
+                row.caption = *caption++;
+            return rows;
+        };
+        auto setUp = [](TRzLabel &label, const Row &row) {
             TFont font;
             font.SetName(QStringLiteral("DejaVu Sans"));
             font.SetHeight(-row.pixels);
@@ -313,8 +322,12 @@ private slots:
             label.SetCaption(QString::fromLatin1(row.caption));
             label.move(row.at);
         };
-
-        ClearLabelGlyphsForTesting();
+        auto drawnAlone = [&](const Row &row) {
+            Scene alone;
+            setUp(*alone.label, row);
+            alone.Show();
+            return alone.label->grab().toImage();
+        };
         QWidget host;
         host.resize(1000, 400);
         QPalette palette = host.palette();
@@ -322,23 +335,45 @@ private slots:
         host.setPalette(palette);
         host.setAutoFillBackground(true);
         std::vector<TRzLabel *> together;
-        for (const auto &row : labels) {
+        auto expectAsAlone = [&](const std::vector<Row> &rows) {
+            std::vector<QImage> shown;
+            for (TRzLabel *label : together)
+                shown.push_back(label->grab().toImage());
+            ClearLabelGlyphsForTesting();
+            for (size_t i = 0; i < rows.size(); ++i) {
+                if (drawnAlone(rows[i]) != shown[i])
+                    return QString::fromLatin1(rows[i].caption);
+            }
+            ClearLabelGlyphsForTesting();
+            return QString();
+        };
+
+        // Ahead: the event loop starts the jobs before the window's first paint.
+        ClearLabelGlyphsForTesting();
+        for (const Row &row : first) {
             together.push_back(new TRzLabel(&host));
             setUp(*together.back(), row);
         }
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));
-        std::vector<QImage> shown;
-        for (TRzLabel *label : together)
-            shown.push_back(label->grab().toImage());
+        QCOMPARE(expectAsAlone(first), QString());
 
-        ClearLabelGlyphsForTesting();
-        for (size_t i = 0; i < std::size(labels); ++i) {
-            Scene alone;
-            setUp(*alone.label, labels[i]);
-            alone.Show();
-            QVERIFY2(alone.label->grab().toImage() == shown[i], labels[i].caption);
-        }
+        // At the paint: the labels change and paint before the event loop runs again.
+        const std::vector<Row> second = withCaptions({"34", "58", "Good morning", "10:02", "CD"});
+        for (size_t i = 0; i < second.size(); ++i)
+            setUp(*together[i], second[i]);
+        host.repaint();
+        QCOMPARE(expectAsAlone(second), QString());
+
+        // Changed while the jobs run: the whole text and the digits show the newer captions.
+        for (size_t i = 0; i < second.size(); ++i)
+            setUp(*together[i], withCaptions({"56", "61", "Good evening", "11:03", "EF"})[i]);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall); // starts the jobs
+        const std::vector<Row> third = withCaptions({"78", "61", "Later today", "11:03", "EF"});
+        setUp(*together[0], third[0]);
+        setUp(*together[2], third[2]);
+        host.repaint();
+        QCOMPARE(expectAsAlone(third), QString());
     }
 
     void stylesDrawTheirLayers_data()
