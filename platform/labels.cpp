@@ -563,6 +563,11 @@ void TRzLabel::StartSiblingImageJobs()
 void TRzLabel::FinishImageJobs()
 {
     const std::shared_ptr<ImageJobs> batch = std::move(m_imageJobs);
+    // Every label lets go of the batch first: a job's result is taken once, or not at all.
+    for (size_t i = 0; i < batch->running.size(); ++i) {
+        if (TRzLabel *label = batch->jobs[i].label)
+            label->m_imageJobs.reset();
+    }
     for (size_t i = 0; i < batch->running.size(); ++i) {
         ImageJob &job = batch->jobs[i];
         try {
@@ -573,7 +578,6 @@ void TRzLabel::FinishImageJobs()
         TRzLabel *label = job.label;
         if (label == nullptr)
             continue;
-        label->m_imageJobs.reset();
         // A label changed since is built afresh where it paints; the glyphs stay good.
         if (job.wholeText && (label->m_imageGeneration != job.generation || label->LayerColors() != job.colors))
             continue;
