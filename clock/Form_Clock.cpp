@@ -213,10 +213,14 @@ void TfrmClock::DisplayTime()
     if (face.AmPmText)
         lblAmPm->SetCaption(*face.AmPmText);
     Hour = static_cast<std::uint8_t>(face.Hour);
+    // The title goes to the server first: its answer comes back while the digits are drawn,
+    // and the paint's wait for the server to have read the last tick's pixels is the tick's
+    // only wakeup after the timer's.
+    SendCaption(face.Caption);
     lblHours->SetCaption(face.HoursText);
     lblMinutes->SetCaption(face.MinutesText);
     lblSeconds->SetCaption(face.SecondsText);
-    SetCaptionAfterPaint(face.Caption);
+    PaintNow();
 }
 
 void TfrmClock::RestartTimer()

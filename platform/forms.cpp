@@ -190,10 +190,14 @@ bool TForm::HandleAllocated() const
     return testAttribute(Qt::WA_WState_Created);
 }
 
-void TForm::SetCaptionAfterPaint(const QString &caption)
+void TForm::SendCaption(const QString &caption)
 {
     setWindowTitle(caption);
     FlushDisplayConnection();
+}
+
+void TForm::PaintNow()
+{
     if (isVisible())
         QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
 }

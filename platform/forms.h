@@ -96,9 +96,11 @@ public:
 
     QString Caption() const { return windowTitle(); }
     void SetCaption(const QString &caption) { setWindowTitle(caption); }
-    /// Paints what is waiting to be painted, then sets the caption, and sends both to the display
-    /// server together: the events it answers with then arrive in one batch instead of several.
-    void SetCaptionAfterPaint(const QString &caption);
+    /// Sets the caption and sends it to the display server at once: the events the server
+    /// answers with arrive while the program goes on drawing, not after it has gone to sleep.
+    void SendCaption(const QString &caption);
+    /// Paints what is waiting to be painted, now rather than when the event loop next runs.
+    void PaintNow();
 
     TFormBorderStyle BorderStyle() const { return m_borderStyle; }
     void SetBorderStyle(TFormBorderStyle style);
