@@ -93,7 +93,6 @@ TWallPaper::TWallPaper(QWidget *parent) : QWidget(parent)
 
 void TWallPaper::PictureChanged()
 {
-    m_cacheValid = false;
     m_cache = QPixmap(); // an old picture's pixels are never drawn again
     setAttribute(Qt::WA_OpaquePaintEvent, DrawsPicture() && !m_image.Image().hasAlphaChannel());
     // A successful load redraws the whole control; emptying it does not.
@@ -118,10 +117,9 @@ TWallPaper::CacheKey TWallPaper::CurrentKey() const
 void TWallPaper::EnsureCache()
 {
     const CacheKey key = CurrentKey();
-    if (m_cacheValid && key == m_cacheKey)
+    if (m_cacheKey == key)
         return;
     m_cacheKey = key;
-    m_cacheValid = true;
     m_cache = QPixmap();
     const bool draws = DrawsPicture();
     setAttribute(Qt::WA_OpaquePaintEvent, draws && !m_image.Image().hasAlphaChannel());
@@ -192,7 +190,7 @@ void TWallPaper::CompactCache()
     // A screen-sized picture held at 4 bytes a pixel is 2 MiB more than the same colours at 3.
     // Only while the cache still shares the picture: a new picture or size rebuilt it.
     const QImage &source = m_image.Image();
-    if (!m_cacheValid || !(m_cacheKey == CurrentKey()) || source.format() != QImage::Format_RGB32
+    if (m_cacheKey != CurrentKey() || source.format() != QImage::Format_RGB32
         || m_cache.isNull() || m_cache.size() != source.size()
         || m_cache.devicePixelRatio() != source.devicePixelRatio())
         return;

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 /// The path of the built-in 96 × 96 tile in the program's resources.
 inline constexpr const char *kBuiltInTilePath = ":/tile.jpg";
@@ -122,8 +123,8 @@ private:
     TAdvImage m_image;
     TImagePosition m_imagePosition = ipTiled;
     QPixmap m_cache; // null: nothing to draw
-    CacheKey m_cacheKey;
-    bool m_cacheValid = false;
+    // What the cache was built for; a new picture has a new generation, so it is never met again.
+    std::optional<CacheKey> m_cacheKey;
     int m_cacheBuilds = 0;
     bool m_pressed = false;
     bool m_releaseEndsDoubleClick = false;
