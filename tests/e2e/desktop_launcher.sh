@@ -4,7 +4,7 @@
 # shortcut > OK writes quorvane.ini beside the program and the link with its launcher on the
 # desktop; the launcher's command, run as a desktop runs it, shows the clock at once with the
 # settings of that file, and Esc ends the program with exit code 0.
-# Usage (under xvfb_run.sh): desktop_launcher.sh PROGRAM [WALLPAPER_FOLDER]
+# Usage (under scripts/xvfb_run.sh): desktop_launcher.sh PROGRAM [WALLPAPER_FOLDER]
 # The pictures default to the folder wallpaper/ beside PROGRAM, where the build puts them.
 set -euo pipefail
 

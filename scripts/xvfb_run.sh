@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Runs one end-to-end test script on a display of its own: a fresh Xvfb at 1920 x 1080,
-# so tests can run side by side and never meet the user's desktop. -noreset keeps the
-# server's settings (the screen saver's among them) when its last client disconnects.
-# Usage: xvfb_run.sh TEST_SCRIPT [ARGS...]
+# Runs a command on a display of its own: a fresh Xvfb at 1920 x 1080, so end-to-end tests
+# can run side by side and never meet the user's desktop. -noreset keeps the server's
+# settings (the screen saver's among them) when its last client disconnects.
+# Usage: xvfb_run.sh COMMAND [ARGS...]
 set -euo pipefail
 
 xvfb=""
