@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
+#include <QTimer>
 
 namespace {
 
@@ -39,7 +40,9 @@ int main(int argc, char *argv[])
         parameters += QString::fromLocal8Bit(argv[i]);
     QApplication app(argc, argv);
     WidenDisplaySendBuffer();
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/quorvane.png")));
+    // The icon is the program's first image read, which looks up Qt's image plugins: set when
+    // the event loop first runs, it is read while a direct start's clock waits for its window.
+    QTimer::singleShot(0, [] { QApplication::setWindowIcon(QIcon(QStringLiteral(":/quorvane.png"))); });
     InitializeSettingsStore();
 
     ApplyCommandLine(parameters);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The desktop shortcut's command line starts the clock at once: full screen, a title that
-# follows the time, the screen saver held off while it shows; Esc ends the program and the
+# follows the time, the program's icon, the screen saver held off while it shows; Esc ends the program and the
 # settings file stays as it was.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -23,6 +23,8 @@ first=$(window_title "$clock")
 sleep 1.2
 second=$(window_title "$clock")
 [[ "$first" =~ ^[0-9]{1,2}:[0-9]{1,2}:[0-9]{1,2}$ ]] || fail "title '$first' is no time"
+# The program's 32 x 32 icon on the taskbar entry.
+xprop -id "$clock" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "the clock window has no 32x32 icon"
 [[ "$second" =~ ^[0-9]{1,2}:[0-9]{1,2}:[0-9]{1,2}$ ]] || fail "title '$second' is no time"
 [ "$first" != "$second" ] || fail "the title stayed '$first'"
 
