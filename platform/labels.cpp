@@ -19,10 +19,12 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <future>
 #include <memory>
 #include <system_error>
+#include <thread>
 
 namespace {
 
@@ -512,6 +514,7 @@ bool TRzLabel::BuildFromGlyphs(const QFont &font, QPointF origin)
 struct TRzLabel::ImageJob {
     QPointer<TRzLabel> label;
     quint64 generation = 0; // the label's image is still what the job builds while it is the same
+    bool done = false;
     // What the image is built from, taken on the GUI thread.
     QString caption;
     QFont font; // the job's own: a font's engine data is per thread
@@ -532,9 +535,20 @@ struct TRzLabel::ImageJob {
 };
 
 // The jobs of one start and the threads they run on; whoever lets go of it last waits for them.
+// The jobs of one start and the threads that share them out; whoever lets go of it last waits
+// for the threads.
 struct TRzLabel::ImageJobs {
-    std::vector<ImageJob> jobs;
-    std::vector<std::future<void>> running;
+    std::vector<ImageJob> jobs; // the largest first, so that the threads end about together
+    std::atomic<size_t> next{0};
+    std::vector<std::future<void>> workers;
+
+    void Work()
+    {
+        for (size_t i; (i = next++) < jobs.size();) {
+            RunImageJob(jobs[i]);
+            jobs[i].done = true;
+        }
+    }
 };
 
 void TRzLabel::StartSiblingImageJobs()
@@ -550,36 +564,43 @@ void TRzLabel::StartSiblingImageJobs()
     }
     if (batch->jobs.size() < 2)
         return; // one image is built as soon where it is painted
+    std::stable_sort(batch->jobs.begin(), batch->jobs.end(), [](const ImageJob &a, const ImageJob &b) {
+        return qint64(a.box.width()) * a.box.height() > qint64(b.box.width()) * b.box.height();
+    });
+    // A few threads: the GUI thread and the display server want cores of their own meanwhile,
+    // and more threads than cores build no sooner.
+    const size_t workers =
+        std::min<size_t>(batch->jobs.size(), std::clamp(std::thread::hardware_concurrency() / 4, 1u, 3u));
     try {
-        for (ImageJob &job : batch->jobs)
-            batch->running.push_back(std::async(std::launch::async, [&job] { RunImageJob(job); }));
+        while (batch->workers.size() < workers)
+            batch->workers.push_back(std::async(std::launch::async, [raw = batch.get()] { raw->Work(); }));
     } catch (const std::system_error &) {
-        // No thread to be had: the labels left build their images where they paint.
+        // Fewer threads to be had; with none, the labels build their images where they paint.
     }
-    for (size_t i = 0; i < batch->running.size(); ++i)
-        batch->jobs[i].label->m_imageJobs = batch;
+    if (batch->workers.empty())
+        return;
+    for (ImageJob &job : batch->jobs)
+        job.label->m_imageJobs = batch;
 }
 
 void TRzLabel::FinishImageJobs()
 {
     const std::shared_ptr<ImageJobs> batch = std::move(m_imageJobs);
-    // Every label lets go of the batch first: a job's result is taken once, or not at all.
-    for (size_t i = 0; i < batch->running.size(); ++i) {
-        if (TRzLabel *label = batch->jobs[i].label)
-            label->m_imageJobs.reset();
-    }
-    for (size_t i = 0; i < batch->running.size(); ++i) {
-        ImageJob &job = batch->jobs[i];
+    for (std::future<void> &worker : batch->workers) {
         try {
-            batch->running[i].get();
+            worker.get();
         } catch (const std::bad_alloc &) {
-            continue;
+            // That thread's job is left undone, and the threads left take the rest.
         }
+    }
+    for (ImageJob &job : batch->jobs) {
         TRzLabel *label = job.label;
         if (label == nullptr)
             continue;
+        label->m_imageJobs.reset();
         // A label changed since is built afresh where it paints; the glyphs stay good.
-        if (job.wholeText && (label->m_imageGeneration != job.generation || label->LayerColors() != job.colors))
+        if (!job.done
+            || (job.wholeText && (label->m_imageGeneration != job.generation || label->LayerColors() != job.colors)))
             continue;
         label->TakeImageJob(job);
     }
