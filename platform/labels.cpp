@@ -534,7 +534,6 @@ struct TRzLabel::ImageJob {
     std::vector<std::pair<GlyphKey, GlyphImage>> glyphs;
 };
 
-// The jobs of one start and the threads they run on; whoever lets go of it last waits for them.
 // The jobs of one start and the threads that share them out; whoever lets go of it last waits
 // for the threads.
 struct TRzLabel::ImageJobs {
