@@ -1,20 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "platform/canvas.h"
-#include "platform/gui_app.h"
-
 #include "platform/qt_font.h"
 
-#include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QHash>
 
 #include <cmath>
-#include <memory>
 
 namespace {
 
-// Faces are measured at this em size; with hinting off advances scale linearly from it.
-constexpr double ReferencePixels = 1000.0;
 // Bounds the widths kept per face: message texts are typed by the user.
 constexpr qsizetype MaxCachedTexts = 4096;
 // Absorbs the rounding of scaled values so that an exact whole number is not pushed up.
@@ -22,53 +15,30 @@ constexpr double Tolerance = 1e-3;
 
 int CeilScaled(double referenceValue, int pixels)
 {
-    const double scaled = referenceValue * pixels / ReferencePixels;
+    const double scaled = referenceValue * pixels / ReferenceFace::Pixels;
     return scaled <= 0.0 ? 0 : static_cast<int>(std::ceil(scaled - Tolerance));
 }
 
+// Extents from each face's reference measures, scaled to the size.
 class ScalingMeasurer final : public TextMeasurer {
 public:
     QSize Extent(const TFont &font, const QString &text) override
     {
         const int pixels = PixelSizeOf(font);
-        if (!HaveGuiApp())
+        const ReferenceFace *face = ReferenceFaceOf(font);
+        if (face == nullptr)
             return Approximate(pixels, text);
-        Face &face = FaceOf(font);
-        auto it = face.widths.constFind(text);
-        if (it == face.widths.constEnd()) {
-            if (face.widths.size() >= MaxCachedTexts)
-                face.widths.clear();
-            it = face.widths.insert(text, face.metrics.horizontalAdvance(text));
+        QHash<QString, double> &widths = m_widths[FaceKey(font)];
+        auto it = widths.constFind(text);
+        if (it == widths.constEnd()) {
+            if (widths.size() >= MaxCachedTexts)
+                widths.clear();
+            it = widths.insert(text, face->metrics.horizontalAdvance(text));
         }
-        return QSize(CeilScaled(*it, pixels), CeilScaled(face.ascent, pixels) + CeilScaled(face.descent, pixels));
+        return QSize(CeilScaled(*it, pixels), CeilScaled(face->ascent, pixels) + CeilScaled(face->descent, pixels));
     }
 
 private:
-    struct Face {
-        explicit Face(const QFont &font) : metrics(font), ascent(metrics.ascent()), descent(metrics.descent()) {}
-        QFontMetricsF metrics;
-        double ascent;
-        double descent;
-        QHash<QString, double> widths;
-    };
-
-    Face &FaceOf(const TFont &font)
-    {
-        const QString key = FaceKey(font);
-        if (const auto it = m_faces.constFind(key); it != m_faces.constEnd())
-            return **it;
-        if (!m_cleanupRegistered) {
-            // Font metrics must not outlive the application's font cache.
-            qAddPostRoutine(&ScalingMeasurer::ForgetFaces);
-            m_cleanupRegistered = true;
-        }
-        QFont reference = ToQFont(font);
-        reference.setPixelSize(static_cast<int>(ReferencePixels));
-        auto face = std::make_shared<Face>(reference);
-        m_faces.insert(key, face);
-        return *face;
-    }
-
     // Without a GUI application there is no font database: a typical face's proportions.
     static QSize Approximate(int pixels, const QString &text)
     {
@@ -76,14 +46,8 @@ private:
                      static_cast<int>(std::ceil(1.15 * pixels)));
     }
 
-    static void ForgetFaces()
-    {
-        m_faces.clear();
-        m_cleanupRegistered = false;
-    }
-
-    static inline QHash<QString, std::shared_ptr<Face>> m_faces;
-    static inline bool m_cleanupRegistered = false;
+    // The reference widths of the texts measured in each face.
+    QHash<QString, QHash<QString, double>> m_widths;
 };
 
 TextMeasurer *g_testMeasurer = nullptr;

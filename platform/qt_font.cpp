@@ -2,15 +2,14 @@
 #include "platform/qt_font.h"
 #include "platform/gui_app.h"
 
-#include <QFontMetricsF>
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QHash>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
-constexpr int ReferencePixels = 1000;
 // Height 0 asks for the system's default size.
 constexpr int DefaultPixels = 12;
 
@@ -35,23 +34,20 @@ QFont BaseFont(const TFont &font)
     return qfont;
 }
 
-// Cell height (ascent + descent) per em of each face, measured once.
+// Cell height (ascent + descent) per em of the face.
 double CellPerEm(const TFont &font)
 {
-    if (!HaveGuiApp())
+    const ReferenceFace *face = ReferenceFaceOf(font);
+    if (face == nullptr)
         return 1.15; // a typical sans face's proportion
-    static QHash<QString, double> cache;
-    const QString key = FaceKey(font);
-    if (const auto it = cache.constFind(key); it != cache.constEnd())
-        return *it;
-    QFont qfont = BaseFont(font);
-    qfont.setPixelSize(ReferencePixels);
-    const QFontMetricsF metrics(qfont);
-    double ratio = (metrics.ascent() + metrics.descent()) / ReferencePixels;
-    if (!(ratio > 0.0))
-        ratio = 1.0;
-    cache.insert(key, ratio);
-    return ratio;
+    const double ratio = (face->ascent + face->descent) / ReferenceFace::Pixels;
+    return ratio > 0.0 ? ratio : 1.0;
+}
+
+QHash<QString, std::shared_ptr<const ReferenceFace>> &ReferenceFaces()
+{
+    static QHash<QString, std::shared_ptr<const ReferenceFace>> faces;
+    return faces;
 }
 
 } // namespace
@@ -71,6 +67,24 @@ int PixelSizeOf(const TFont &font)
     else if (height > 0)
         pixels = static_cast<int>(std::lround(height / CellPerEm(font)));
     return pixels < 1 ? 1 : pixels;
+}
+
+const ReferenceFace *ReferenceFaceOf(const TFont &font)
+{
+    if (!HaveGuiApp())
+        return nullptr;
+    const QString key = FaceKey(font);
+    if (const auto it = ReferenceFaces().constFind(key); it != ReferenceFaces().constEnd())
+        return it->get();
+    if (ReferenceFaces().isEmpty()) {
+        // Font metrics must not outlive the application's font cache.
+        qAddPostRoutine([] { ReferenceFaces().clear(); });
+    }
+    QFont reference = BaseFont(font);
+    reference.setPixelSize(int(ReferenceFace::Pixels));
+    const auto face = std::make_shared<const ReferenceFace>(reference);
+    ReferenceFaces().insert(key, face);
+    return face.get();
 }
 
 QFont ToQFont(const TFont &font)

@@ -4,6 +4,7 @@
 #include "platform/font.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 
 /// The em size in pixels that `font` is drawn at. A negative height is the character (em)
 /// height; a positive one is the cell height (ascent + descent), scaled by the face's
@@ -20,3 +21,17 @@ void AssignQFontToTFont(const QFont &source, TFont &font);
 
 /// A text key of what selects the face apart from its size: face, style bits and pitch.
 QString FaceKey(const TFont &font);
+
+/// A face measured once at 1000 pixels to the em. Hinting is off, so its advances, ascent and
+/// descent scale linearly to any size.
+struct ReferenceFace {
+    static constexpr double Pixels = 1000.0;
+    explicit ReferenceFace(const QFont &font) : metrics(font), ascent(metrics.ascent()), descent(metrics.descent()) {}
+    QFontMetricsF metrics;
+    double ascent;
+    double descent;
+};
+
+/// The reference measures of the font's face (FaceKey), built at its first use and kept until
+/// the application ends; null without a GUI application, which has no font database.
+const ReferenceFace *ReferenceFaceOf(const TFont &font);
