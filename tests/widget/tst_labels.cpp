@@ -5,6 +5,7 @@
 #include "platform/labels.h"
 #include "platform/qt_font.h"
 #include "platform/shell.h"
+#include "tests/common/event_counter.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -21,20 +22,6 @@ public:
     {
         const int pixels = PixelSizeOf(font);
         return QSize(int(text.size()) * pixels / 2, pixels + 3);
-    }
-};
-
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
     }
 };
 
@@ -226,9 +213,9 @@ private slots:
         scene.label->SetCaption(QStringLiteral("00"));
         scene.label->move(10, 10);
         scene.Show();
-        PaintCounter labelPaints(scene.label);
-        PaintCounter neighbourPaints(neighbour);
-        PaintCounter hostPaints(&scene.host);
+        EventCounter labelPaints(scene.label, QEvent::Paint);
+        EventCounter neighbourPaints(neighbour, QEvent::Paint);
+        EventCounter hostPaints(&scene.host, QEvent::Paint);
 
         scene.label->SetCaption(QStringLiteral("00"));
         QTest::qWait(50);

@@ -9,11 +9,12 @@
 #include "platform/wallpaper.h"
 #include "platform/windows.h"
 #include "settings/vaksys.h"
-#include "tests/common/files.h"
 #include "setup/Form_Main.h"
 #include "setup/Form_about.h"
 #include "setup/controls.h"
 #include "setup/uVistaFuncs.h"
+#include "tests/common/event_counter.h"
+#include "tests/common/files.h"
 #include "tests/common/message_boxes.h"
 
 #include <QAction>
@@ -51,19 +52,6 @@ int PointsOf(const QFont &font)
     measured.SetHeight(-font.pixelSize());
     return measured.Size();
 }
-
-/// Counts the showings of the window it watches.
-class ShowCounter : public QObject {
-public:
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        count += event->type() == QEvent::Show;
-        return false;
-    }
-};
 
 } // namespace
 
@@ -622,10 +610,9 @@ void tst_SetupWindow::directStart()
     AppConfig->StartSeconds = 1;
     Application->ShowMainForm = false;
 
-    ShowCounter shows;
     Application->CreateForm(frmConfig);
-    frmConfig->installEventFilter(&shows);
     QVERIFY(frmConfig);
+    EventCounter shows(frmConfig, QEvent::Show);
     QCOMPARE(m_modals.size(), std::size_t(1));
     QCOMPARE(m_modals.front().className, QStringLiteral("TfrmClock"));
     QVERIFY(!m_modals.front().setupVisible);
