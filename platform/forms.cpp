@@ -2,6 +2,7 @@
 #include "platform/forms.h"
 
 #include "platform/actions.h"
+#include "platform/gui_app.h"
 #include "platform/shortcut_text.h"
 
 #include <QAbstractButton>
@@ -72,15 +73,6 @@ private:
     QPointer<QWidget> m_receiver;
 };
 
-void installKeyRouter()
-{
-    static QPointer<KeyRouter> installed;
-    if (installed || !QCoreApplication::instance())
-        return;
-    installed = new KeyRouter(QCoreApplication::instance());
-    QCoreApplication::instance()->installEventFilter(installed);
-}
-
 /// The character a key press stands for, as the original platform delivers it; none with Alt.
 std::optional<char> characterOf(const QKeyEvent &event)
 {
@@ -120,7 +112,7 @@ TForm::TForm(QWidget *owner) : QWidget(owner, Qt::Window)
     // here only the main form's closing ends the program.
     if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
         app->setQuitOnLastWindowClosed(false);
-    installKeyRouter();
+    InstallApplicationFilterOnce<KeyRouter>();
     InstallOwnedWindowHints();
     ApplyWindowFlags();
 }

@@ -3,6 +3,7 @@
 
 #include "platform/application.h"
 #include "platform/forms.h"
+#include "platform/gui_app.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -145,11 +146,7 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM, LPARAM)
 
 void InstallOwnedWindowHints()
 {
-    static QPointer<OwnedWindowHints> installed;
-    if (installed || !QCoreApplication::instance())
-        return;
-    installed = new OwnedWindowHints(QCoreApplication::instance());
-    QCoreApplication::instance()->installEventFilter(installed);
+    InstallApplicationFilterOnce<OwnedWindowHints>();
 }
 
 BOOL GetVersionExA(OSVERSIONINFOA *info)
