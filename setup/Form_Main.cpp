@@ -535,16 +535,14 @@ void TfrmConfig::edtMinsKeyPress(TEdit *, char &key)
 
 void TfrmConfig::FormCreate()
 {
+    RemoveTaskbarEntry();
+    SetCaption(QStringLiteral("Quorvane"));
     if (AppConfig->StartsClockDirectly()) {
-        RemoveTaskbarEntry();
-        SetCaption(QStringLiteral("Quorvane"));
         StartClockDirectly();
         return;
     }
     FillMonitorList();
     UseVistaDialogFont(this);
-    RemoveTaskbarEntry();
-    SetCaption(QStringLiteral("Quorvane"));
     Application->ShowMainForm = true;
     ConfigToControls();
 }
