@@ -145,6 +145,14 @@ bool DrawnWhole(const QFont &font, const QString &caption)
     return font.underline() || font.strikeOut() || font.overline() || caption.size() > kMaxGlyphs;
 }
 
+// Keeps a built glyph in the shared cache; null when it is larger than the cache's whole budget.
+const GlyphImage *CacheGlyph(const GlyphKey &key, GlyphImage glyph)
+{
+    const qsizetype cost = std::max<qsizetype>(1, glyph.image.sizeInBytes());
+    GlyphCache().insert(key, new GlyphImage(std::move(glyph)), cost);
+    return GlyphCache().object(key);
+}
+
 GlyphImage BuildGlyph(const QRawFont &rawFont, const GlyphKey &key)
 {
     const QPointF pen(double(key.penX) / 64, key.baseline);
@@ -489,11 +497,8 @@ bool TRzLabel::BuildFromGlyphs(const QFont &font, QPointF origin)
         PlaceGlyph(key, indexes[i], origin, positions[i]);
         const GlyphImage *glyph = GlyphCache().object(key);
         if (glyph == nullptr) {
-            GlyphImage built = BuildGlyph(rawFont, key);
-            const qsizetype cost = std::max<qsizetype>(1, built.image.sizeInBytes());
-            GlyphCache().insert(key, new GlyphImage(std::move(built)), cost);
-            glyph = GlyphCache().object(key);
-            if (glyph == nullptr) // larger than the whole budget
+            glyph = CacheGlyph(key, BuildGlyph(rawFont, key));
+            if (glyph == nullptr)
                 return false;
         }
         if (glyph->image.isNull())
@@ -663,10 +668,8 @@ void TRzLabel::TakeImageJob(ImageJob &job)
     }
     // The label itself then composes its text from the cache, as from glyphs built before.
     FitGlyphBudget(this);
-    for (auto &[key, glyph] : job.glyphs) {
-        const qsizetype cost = std::max<qsizetype>(1, glyph.image.sizeInBytes());
-        GlyphCache().insert(key, new GlyphImage(std::move(glyph)), cost);
-    }
+    for (auto &[key, glyph] : job.glyphs)
+        CacheGlyph(key, std::move(glyph));
 }
 
 void TRzLabel::paintEvent(QPaintEvent *)

@@ -18,10 +18,10 @@
 #include <vector>
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+enum TTextLayout { tlTop, tlCenter, tlBottom };
 
 /// Forgets every glyph image the labels share, so that a test sees them built afresh.
 void ClearLabelGlyphsForTesting();
-enum TTextLayout { tlTop, tlCenter, tlBottom };
 
 /// A transparent text label: no background of its own, the parent shows around the letters.
 ///
@@ -143,8 +143,9 @@ private:
     // The image no longer shows the label; it is built again before the next paint.
     void ForgetImage();
     // The first frame (or a restart) has every label build its image, a few milliseconds each:
-    // the labels of one parent that are to paint afresh build theirs at once, each on a thread
-    // of its own, started when the event loop next runs or by the first of them to paint.
+    // the labels of one parent that are to paint afresh build theirs at once, on a few threads
+    // that share the jobs out, started when the event loop next runs or by the first of them
+    // to paint.
     struct ImageJob;
     struct ImageJobs;
     void StartSiblingImageJobs();
