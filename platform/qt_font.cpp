@@ -13,7 +13,6 @@ namespace {
 // Height 0 asks for the system's default size.
 constexpr int DefaultPixels = 12;
 
-
 QFont BaseFont(const TFont &font)
 {
     QFont qfont;
@@ -40,13 +39,13 @@ double CellPerEm(const TFont &font)
     const ReferenceFace *face = ReferenceFaceOf(font);
     if (face == nullptr)
         return 1.15; // a typical sans face's proportion
-    const double ratio = (face->ascent + face->descent) / ReferenceFace::Pixels;
+    const double ratio = (face->Ascent() + face->Descent()) / ReferenceFace::Pixels;
     return ratio > 0.0 ? ratio : 1.0;
 }
 
-QHash<QString, std::shared_ptr<const ReferenceFace>> &ReferenceFaces()
+QHash<QString, std::shared_ptr<ReferenceFace>> &ReferenceFaces()
 {
-    static QHash<QString, std::shared_ptr<const ReferenceFace>> faces;
+    static QHash<QString, std::shared_ptr<ReferenceFace>> faces;
     return faces;
 }
 
@@ -69,7 +68,22 @@ int PixelSizeOf(const TFont &font)
     return pixels < 1 ? 1 : pixels;
 }
 
-const ReferenceFace *ReferenceFaceOf(const TFont &font)
+ReferenceFace::ReferenceFace(const QFont &font)
+    : m_metrics(font), m_ascent(m_metrics.ascent()), m_descent(m_metrics.descent())
+{
+}
+
+double ReferenceFace::Advance(const QString &text)
+{
+    constexpr qsizetype MaxKeptTexts = 4096;
+    if (const auto it = m_advances.constFind(text); it != m_advances.constEnd())
+        return *it;
+    if (m_advances.size() >= MaxKeptTexts)
+        m_advances.clear();
+    return *m_advances.insert(text, m_metrics.horizontalAdvance(text));
+}
+
+ReferenceFace *ReferenceFaceOf(const TFont &font)
 {
     if (!HaveGuiApp())
         return nullptr;
@@ -82,7 +96,7 @@ const ReferenceFace *ReferenceFaceOf(const TFont &font)
     }
     QFont reference = BaseFont(font);
     reference.setPixelSize(int(ReferenceFace::Pixels));
-    const auto face = std::make_shared<const ReferenceFace>(reference);
+    const auto face = std::make_shared<ReferenceFace>(reference);
     ReferenceFaces().insert(key, face);
     return face.get();
 }

@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 
 /// The em size in pixels that `font` is drawn at. A negative height is the character (em)
 /// height; a positive one is the cell height (ascent + descent), scaled by the face's
@@ -24,14 +25,24 @@ QString FaceKey(const TFont &font);
 
 /// A face measured once at 1000 pixels to the em. Hinting is off, so its advances, ascent and
 /// descent scale linearly to any size.
-struct ReferenceFace {
+class ReferenceFace {
+public:
     static constexpr double Pixels = 1000.0;
-    explicit ReferenceFace(const QFont &font) : metrics(font), ascent(metrics.ascent()), descent(metrics.descent()) {}
-    QFontMetricsF metrics;
-    double ascent;
-    double descent;
+    explicit ReferenceFace(const QFont &font);
+
+    double Ascent() const { return m_ascent; }
+    double Descent() const { return m_descent; }
+    /// The advance of `text` at the reference size, measured once (a bounded number of texts
+    /// is kept: message texts are typed by the user).
+    double Advance(const QString &text);
+
+private:
+    QFontMetricsF m_metrics;
+    double m_ascent;
+    double m_descent;
+    QHash<QString, double> m_advances;
 };
 
 /// The reference measures of the font's face (FaceKey), built at its first use and kept until
 /// the application ends; null without a GUI application, which has no font database.
-const ReferenceFace *ReferenceFaceOf(const TFont &font);
+ReferenceFace *ReferenceFaceOf(const TFont &font);
