@@ -25,11 +25,12 @@ ours_display=$xvfb_display
 start_xvfb floor
 floor_display=$xvfb_display
 floor=("$build/bench/qt_floor")
-baseline=${BASELINE_PROGRAM:-}
 peer=("${peer_clock[@]}")
 
 program=${CLOCK_PROGRAM:-$build/quorvane}
 ours=("$program" 1:1 "$work/clock.ini")
+baseline=${BASELINE_PROGRAM:-}
+baseline_run=("$baseline" 1:1 "$work/clock.ini")
 
 peer_row=$(DISPLAY=$peer_display "$probe" calibrate -- "${peer[@]}")
 ours_row=$(DISPLAY=$ours_display "$probe" calibrate -- "${ours[@]}")
@@ -37,7 +38,7 @@ floor_row=$(DISPLAY=$floor_display "$probe" calibrate -- "${floor[@]}")
 if [[ -n $baseline ]]; then
     start_xvfb baseline
     baseline_display=$xvfb_display
-    baseline_row=$(DISPLAY=$baseline_display "$probe" calibrate -- "$baseline" 1:1 "$work/clock.ini")
+    baseline_row=$(DISPLAY=$baseline_display "$probe" calibrate -- "${baseline_run[@]}")
 fi
 
 : >"$work/peer" && : >"$work/ours" && : >"$work/floor" && : >"$work/baseline"
@@ -46,8 +47,7 @@ for ((i = 0; i < runs; ++i)); do
     DISPLAY=$ours_display LANG=C.UTF-8 "$probe" "$ours_row" -- "${ours[@]}" >>"$work/ours"
     DISPLAY=$floor_display LANG=C.UTF-8 "$probe" "$floor_row" -- "${floor[@]}" >>"$work/floor"
     if [[ -n $baseline ]]; then
-        DISPLAY=$baseline_display LANG=C.UTF-8 "$probe" "$baseline_row" -- "$baseline" 1:1 "$work/clock.ini" \
-            >>"$work/baseline"
+        DISPLAY=$baseline_display LANG=C.UTF-8 "$probe" "$baseline_row" -- "${baseline_run[@]}" >>"$work/baseline"
     fi
 done
 
