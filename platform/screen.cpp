@@ -23,7 +23,6 @@ QStringList &TestFamilies()
     return families;
 }
 
-
 } // namespace
 
 int TScreen::MonitorCount() const

@@ -6,8 +6,8 @@
 #include <QList>
 #include <QString>
 
-#include <cstdint>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <utility>
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The desktop shortcut's command line starts the clock at once: full screen, a title that
-# follows the time, the program's icon, the screen saver held off while it shows; Esc ends the program and the
-# settings file stays as it was.
+# follows the time, the program's icon, the screen saver held off while it shows; Esc ends
+# the program and the settings file stays as it was.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 binary=$1
@@ -23,10 +23,10 @@ first=$(window_title "$clock")
 sleep 1.2
 second=$(window_title "$clock")
 [[ "$first" =~ ^[0-9]{1,2}:[0-9]{1,2}:[0-9]{1,2}$ ]] || fail "title '$first' is no time"
-# The program's 32 x 32 icon on the taskbar entry.
-xprop -id "$clock" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "the clock window has no 32x32 icon"
 [[ "$second" =~ ^[0-9]{1,2}:[0-9]{1,2}:[0-9]{1,2}$ ]] || fail "title '$second' is no time"
 [ "$first" != "$second" ] || fail "the title stayed '$first'"
+# The program's 32 x 32 icon on the taskbar entry.
+xprop -id "$clock" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "the clock window has no 32x32 icon"
 
 [ "$(screen_saver_timeout)" = "0" ] || fail "screen saver timeout $(screen_saver_timeout) while the clock shows"
 # No setup window on a direct start.

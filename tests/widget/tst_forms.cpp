@@ -2,8 +2,8 @@
 #include "platform/actions.h"
 #include "platform/application.h"
 #include "platform/exception.h"
-#include "platform/sysutils.h"
 #include "platform/forms.h"
+#include "platform/sysutils.h"
 #include "platform/windows.h"
 #include "tests/common/message_boxes.h"
 
