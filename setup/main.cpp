@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The program's entry: the command line, then the setup window as the main form.
 #include "platform/application.h"
+#include "platform/font_configuration.h"
 #include "platform/forms.h"
 #include "platform/picture.h"
 #include "platform/sysutils.h"
@@ -38,7 +39,11 @@ int main(int argc, char *argv[])
     QStringList parameters;
     for (int i = 1; i < argc; ++i)
         parameters += QString::fromLocal8Bit(argv[i]);
+    // Read while Qt starts, on a core of its own: the clock's first label would wait for it.
+    std::future<void> fontConfiguration = PreloadFontConfiguration();
     QApplication app(argc, argv);
+    if (fontConfiguration.valid())
+        fontConfiguration.wait();
     WidenDisplaySendBuffer();
     // The icon is the program's first image read, which looks up Qt's image plugins: set when
     // the event loop first runs, it is read while a direct start's clock waits for its window.
