@@ -50,7 +50,7 @@ start_clock() {
 }
 
 if [[ $mode == memory ]]; then
-    start_xvfb ours
+    start_xvfb
     start_clock "$xvfb_display"
     echo "RSS of $clock_name (pid $clock_pid) every 10 s for $seconds s, 1920x1080, ${hours}-hour"
     : >"$work/rss"
@@ -75,9 +75,9 @@ if [[ $mode == memory ]]; then
     exit 0
 fi
 
-start_xvfb peer
+start_xvfb
 peer_xvfb=$xvfb_pid peer_display=$xvfb_display
-start_xvfb ours
+start_xvfb
 ours_xvfb=$xvfb_pid ours_display=$xvfb_display
 
 DISPLAY=$peer_display "${peer_clock[@]}" >/dev/null 2>&1 &

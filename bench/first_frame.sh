@@ -18,11 +18,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 
 write_clock_ini "$work/clock.ini"
 
-start_xvfb peer
+start_xvfb
 peer_display=$xvfb_display
-start_xvfb ours
+start_xvfb
 ours_display=$xvfb_display
-start_xvfb floor
+start_xvfb
 floor_display=$xvfb_display
 floor=("$build/bench/qt_floor")
 peer=("${peer_clock[@]}")
@@ -36,7 +36,7 @@ peer_row=$(DISPLAY=$peer_display "$probe" calibrate -- "${peer[@]}")
 ours_row=$(DISPLAY=$ours_display "$probe" calibrate -- "${ours[@]}")
 floor_row=$(DISPLAY=$floor_display "$probe" calibrate -- "${floor[@]}")
 if [[ -n $baseline ]]; then
-    start_xvfb baseline
+    start_xvfb
     baseline_display=$xvfb_display
     baseline_row=$(DISPLAY=$baseline_display "$probe" calibrate -- "${baseline_run[@]}")
 fi

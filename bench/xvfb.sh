@@ -13,18 +13,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Starts a 1920x1080 Xvfb on a free display, named $1 for its display file; sets xvfb_pid
-# and xvfb_display.
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/xvfb_display.sh"
+
+# Starts a display for one program of the benchmark; sets xvfb_pid and xvfb_display.
 start_xvfb() {
-    local file=$work/display.$1
-    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$file" >/dev/null 2>&1 &
-    xvfb_pid=$!
+    start_xvfb_display || exit 1
     pids+=("$xvfb_pid")
-    for _ in $(seq 100); do
-        [[ -s $file ]] && break
-        sleep 0.05
-    done
-    xvfb_display=:$(head -n1 "$file")
 }
 
 # The peer both benchmarks measure the clock against.
