@@ -12,7 +12,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QTimer>
+
+#include <future>
+#include <system_error>
 
 namespace {
 
@@ -30,6 +35,18 @@ void ApplyCommandLine(const QStringList &params)
         AppConfig->Load();
 }
 
+/// The icon is the program's first image read, which looks up Qt's image plugins: read on a
+/// thread of its own while the windows are built, it costs a direct start's first frame nothing.
+std::future<QImage> ReadIconAhead()
+{
+    const auto read = [] { return QImage(QStringLiteral(":/quorvane.png")); };
+    try {
+        return std::async(std::launch::async, read);
+    } catch (const std::system_error &) {
+        return std::async(std::launch::deferred, read); // read where it is set
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -45,9 +62,8 @@ int main(int argc, char *argv[])
     if (fontConfiguration.valid())
         fontConfiguration.wait();
     WidenDisplaySendBuffer();
-    // The icon is the program's first image read, which looks up Qt's image plugins: set when
-    // the event loop first runs, it is read while a direct start's clock waits for its window.
-    QTimer::singleShot(0, [] { QApplication::setWindowIcon(QIcon(QStringLiteral(":/quorvane.png"))); });
+    std::future<QImage> icon = ReadIconAhead();
+    QTimer::singleShot(0, [&icon] { QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon.get()))); });
     InitializeSettingsStore();
 
     ApplyCommandLine(parameters);
