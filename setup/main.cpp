@@ -4,6 +4,7 @@
 #include "platform/font_configuration.h"
 #include "platform/forms.h"
 #include "platform/picture.h"
+#include "platform/session_bus.h"
 #include "platform/sysutils.h"
 #include "settings/vaksys.h"
 #include "setup/Form_Main.h"
@@ -62,6 +63,7 @@ int main(int argc, char *argv[])
     if (fontConfiguration.valid())
         fontConfiguration.wait();
     WidenDisplaySendBuffer();
+    const std::future<void> sessionBus = ConnectSessionBusAhead();
     std::future<QImage> icon = ReadIconAhead();
     QTimer::singleShot(0, [&icon] { QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon.get()))); });
     InitializeSettingsStore();
