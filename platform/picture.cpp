@@ -2,6 +2,7 @@
 #include "platform/picture.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -371,34 +372,82 @@ Picture ReadAndDecode(const QString &path)
     }
 }
 
+// What a prefetch gives: the picture, or the file's bytes where only its load may decode them.
+struct PrefetchResult {
+    Picture picture;
+    QByteArray undecoded;
+};
+
+PrefetchResult ReadAndDecodeAhead(const QString &path, bool qtReader)
+{
+    try {
+        QByteArray bytes = ReadPictureFile(path);
+        // A file no longer a JPEG since the prefetch looked: its load decodes it.
+        if (!qtReader && !IsJpeg(bytes))
+            return {{}, std::move(bytes)};
+        return {LoadPictureFromData(bytes), {}};
+    } catch (const std::bad_alloc &) {
+        return {};
+    }
+}
+
+bool StartsLikeJpeg(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && IsJpeg(file.read(3));
+}
+
 struct PrefetchedPicture {
     QString path;
-    std::future<Picture> picture;
+    std::future<PrefetchResult> result;
 };
 
 std::mutex g_prefetchMutex;
 PrefetchedPicture g_prefetched;
+bool g_applicationlessForTesting = false;
 
 } // namespace
 
-void PrefetchPicture(const QString &path)
+bool PrefetchPicture(const QString &path)
 {
+    // Until the application exists Qt's reader is not to run beside its construction, which
+    // resets the plugin paths that the reader looks up, unguarded: then only a JPEG, which the
+    // program decodes itself, is read ahead.
+    const bool qtReader = QCoreApplication::instance() != nullptr && !g_applicationlessForTesting;
+    if (!qtReader && !StartsLikeJpeg(path))
+        return false;
     const std::lock_guard lock(g_prefetchMutex);
+    if (g_prefetched.result.valid() && g_prefetched.path == path)
+        return true;
     try {
-        g_prefetched = {path, std::async(std::launch::async, [path] { return ReadAndDecode(path); })};
+        g_prefetched = {path, std::async(std::launch::async, [path, qtReader] { return ReadAndDecodeAhead(path, qtReader); })};
+        return true;
     } catch (const std::system_error &) {
         // No thread to be had: the load that follows decodes the file itself.
         g_prefetched = {};
+        return false;
     }
+}
+
+void SetApplicationlessPrefetchForTesting(bool applicationless)
+{
+    g_applicationlessForTesting = applicationless;
 }
 
 Picture LoadPicture(const QString &path)
 {
     std::unique_lock lock(g_prefetchMutex);
-    if (g_prefetched.picture.valid() && g_prefetched.path == path) {
-        std::future<Picture> prefetched = std::move(g_prefetched.picture);
+    if (g_prefetched.result.valid() && g_prefetched.path == path) {
+        std::future<PrefetchResult> prefetched = std::move(g_prefetched.result);
         lock.unlock();
-        return prefetched.get();
+        PrefetchResult result = prefetched.get();
+        if (result.undecoded.isEmpty())
+            return std::move(result.picture);
+        try {
+            return LoadPictureFromData(result.undecoded);
+        } catch (const std::bad_alloc &) {
+            return {};
+        }
     }
     lock.unlock();
     return ReadAndDecode(path);

@@ -268,6 +268,18 @@ void WriteFont(TIniFile &ini, const TFont &font, const QString &key)
 
 // ---- Reading and writing one setting -----------------------------------------------------
 
+// The file a load reads: the one named, or the default settings file where none is named or
+// the one named has gone.
+QString ReadSettingsFile(const QString &named)
+{
+    return !named.isEmpty() && FileExists(named) ? named : DefaultSettingsPath();
+}
+
+QString PictureOrDefault(const QString &picture)
+{
+    return picture.isEmpty() ? DefaultBackgroundPicture() : picture;
+}
+
 void ReadSetting(const TIniFile &ini, const Setting &setting, TVakConfig &config)
 {
     const QString section = QString::fromLatin1(setting.section);
@@ -421,12 +433,7 @@ void TVakConfig::CheckShortcutDefaults()
 
 void TVakConfig::Load()
 {
-    if (SettingsFile.isEmpty())
-        SettingsFile = DefaultSettingsPath();
-    // A separate test on purpose: a named file that has gone falls back to the default too.
-    if (!FileExists(SettingsFile))
-        SettingsFile = DefaultSettingsPath();
-
+    SettingsFile = ReadSettingsFile(SettingsFile);
     const TIniFile ini(SettingsFile);
     for (std::string_view step : kLoadOrder) {
         if (step == kCheckShortcutDefaults)
@@ -434,8 +441,16 @@ void TVakConfig::Load()
         else
             ReadSetting(ini, kSettings[IndexOf(step)], *this);
     }
-    if (BackgroundImage.isEmpty())
-        BackgroundImage = DefaultBackgroundPicture();
+    BackgroundImage = PictureOrDefault(BackgroundImage);
+}
+
+QString StoredBackgroundImage(const QString &settingsFile)
+{
+    const Setting &setting = kSettings[IndexOf("SplashImg")];
+    const QString stored = TIniFile(ReadSettingsFile(settingsFile))
+                               .ReadString(QString::fromLatin1(setting.section), QString::fromLatin1(setting.key),
+                                           QString::fromUtf8(setting.text));
+    return PictureOrDefault(stored);
 }
 
 void TVakConfig::Save()

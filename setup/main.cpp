@@ -22,16 +22,21 @@
 
 namespace {
 
-/// Records the start mark and the settings file; loads that file again only if it exists.
-void ApplyCommandLine(const QStringList &params)
+/// The settings file the command line names, as a full path, so that a later save goes to
+/// that file; empty where it names none.
+QString NamedSettingsFile(const CommandLine &line)
 {
-    const CommandLine line = ParseCommandLine(params);
+    return line.HasSettingsFile ? AbsoluteSettingsPath(line.SettingsFile, QDir::currentPath()) : QString();
+}
+
+/// Records the start mark and the settings file; loads that file again only if it exists.
+void ApplyCommandLine(const CommandLine &line)
+{
     AppConfig->StartMinutes = line.StartMinutes;
     AppConfig->StartSeconds = line.StartSeconds;
     if (!line.HasSettingsFile)
         return;
-    // Held as a full path, so that a later save goes to the file the command line named.
-    AppConfig->SettingsFile = AbsoluteSettingsPath(line.SettingsFile, QDir::currentPath());
+    AppConfig->SettingsFile = NamedSettingsFile(line);
     if (FileExists(AppConfig->SettingsFile))
         AppConfig->Load();
 }
@@ -57,8 +62,12 @@ int main(int argc, char *argv[])
     QStringList parameters;
     for (int i = 1; i < argc; ++i)
         parameters += QString::fromLocal8Bit(argv[i]);
-    // Read while Qt starts, on a core of its own: the clock's first label would wait for it.
+    // fontconfig reads its configuration while Qt starts, and a direct start's picture
+    // decodes, each on a core of its own: the clock's creation would wait for them.
     std::future<void> fontConfiguration = PreloadFontConfiguration();
+    const CommandLine line = ParseCommandLine(parameters);
+    if (line.StartsClockDirectly())
+        PrefetchPicture(StoredBackgroundImage(NamedSettingsFile(line)));
     QApplication app(argc, argv);
     if (fontConfiguration.valid())
         fontConfiguration.wait();
@@ -68,8 +77,8 @@ int main(int argc, char *argv[])
     QTimer::singleShot(0, [&icon] { QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon.get()))); });
     InitializeSettingsStore();
 
-    ApplyCommandLine(parameters);
-    // A direct start shows the clock at once; its picture decodes while the windows are built.
+    ApplyCommandLine(line);
+    // The kinds of picture that wait for Qt's reader decode while the windows are built.
     if (AppConfig->StartsClockDirectly() && FileExists(AppConfig->BackgroundImage))
         PrefetchPicture(AppConfig->BackgroundImage);
     Application->Initialize();

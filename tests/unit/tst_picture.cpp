@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -60,6 +61,7 @@ private slots:
     void loadsBuiltInResources_data();
     void loadsBuiltInResources();
     void prefetchIsTakenOnceByItsPath();
+    void prefetchBeforeTheApplicationReadsOnlyJpeg();
 };
 
 void TestPicture::decodesPictures_data()
@@ -345,6 +347,35 @@ void TestPicture::prefetchIsTakenOnceByItsPath()
     const QString missing = dir.filePath(QStringLiteral("missing.jpg"));
     PrefetchPicture(missing);
     QVERIFY(LoadPicture(missing).IsNull());
+}
+
+void TestPicture::prefetchBeforeTheApplicationReadsOnlyJpeg()
+{
+    SetApplicationlessPrefetchForTesting(true);
+    const auto restore = qScopeGuard([] { SetApplicationlessPrefetchForTesting(false); });
+    QTemporaryDir dir;
+    const QString jpeg = dir.filePath(QStringLiteral("background.jpg"));
+    const QString png = dir.filePath(QStringLiteral("background.png"));
+    QVERIFY(QFile::copy(Fixture("quadrants.jpg"), jpeg));
+    QVERIFY(QFile::copy(Fixture("sample.png"), png));
+
+    // A JPEG is read ahead, and a second prefetch of it keeps the one under way.
+    QVERIFY(PrefetchPicture(jpeg));
+    QVERIFY(PrefetchPicture(jpeg));
+    const Picture prefetched = LoadPicture(jpeg);
+    QCOMPARE(prefetched.image.size(), QSize(64, 48));
+    QVERIFY2(Near(prefetched.image.pixelColor(8, 6), QColor(255, 0, 0)),
+             Describe(prefetched.image.pixelColor(8, 6)).constData());
+
+    // Another kind is left to its load, which decodes it as ever; a missing file too.
+    QVERIFY(!PrefetchPicture(png));
+    QCOMPARE(LoadPicture(png).image.size(), QSize(20, 10));
+    QVERIFY(!PrefetchPicture(dir.filePath(QStringLiteral("missing.jpg"))));
+
+    // Once the application is there, every kind is read ahead.
+    SetApplicationlessPrefetchForTesting(false);
+    QVERIFY(PrefetchPicture(png));
+    QVERIFY(!LoadPicture(png).IsNull());
 }
 
 QTEST_GUILESS_MAIN(TestPicture)

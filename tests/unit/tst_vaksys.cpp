@@ -95,6 +95,8 @@ private slots:
     void secondLoadWithoutFontsKeepsThem();
 
     void deletedSettingsFileFallsBackToDefault();
+    void storedBackgroundImageIsWhatLoadReads_data();
+    void storedBackgroundImageIsWhatLoadReads();
     void saveWithoutPathWritesDefaultFile();
     void failedSaveChangesNothing();
     void initializeAndFinalize();
@@ -622,6 +624,45 @@ void tst_Vaksys::deletedSettingsFileFallsBackToDefault()
     config.Load();
     QCOMPARE(config.SettingsFile, defaultPath());
     QCOMPARE(config.Minutes, std::uint16_t(11));
+}
+
+void tst_Vaksys::storedBackgroundImageIsWhatLoadReads_data()
+{
+    QTest::addColumn<QByteArray>("defaultFile"); // empty: no default settings file
+    QTest::addColumn<QByteArray>("namedFile");   // empty: the named file does not exist
+    QTest::addColumn<bool>("named");
+    QTest::addColumn<QString>("expected");       // empty: the default picture
+
+    const QByteArray defaultPicture = CrLf({"[CAPTIONS]", "SplashImg=/pictures/a.jpg"});
+    QTest::newRow("the named file's") << defaultPicture << CrLf({"[CAPTIONS]", "SplashImg=/pictures/b.png"})
+                                      << true << "/pictures/b.png";
+    QTest::newRow("named file without the key") << defaultPicture << CrLf({"[TIME]", "Min=3"}) << true << "";
+    QTest::newRow("named file with an empty value") << defaultPicture << CrLf({"[CAPTIONS]", "SplashImg="}) << true
+                                                    << "";
+    QTest::newRow("named file gone") << defaultPicture << QByteArray() << true << "/pictures/a.jpg";
+    QTest::newRow("no file named") << defaultPicture << QByteArray() << false << "/pictures/a.jpg";
+    QTest::newRow("no settings file at all") << QByteArray() << QByteArray() << false << "";
+}
+
+void tst_Vaksys::storedBackgroundImageIsWhatLoadReads()
+{
+    QFETCH(QByteArray, defaultFile);
+    QFETCH(QByteArray, namedFile);
+    QFETCH(bool, named);
+    QFETCH(QString, expected);
+    if (!defaultFile.isEmpty())
+        WriteAll(defaultPath(), defaultFile);
+    const QString namedPath = named ? m_dir->filePath(QStringLiteral("named.ini")) : QString();
+    if (!namedFile.isEmpty())
+        WriteAll(namedPath, namedFile);
+    if (expected.isEmpty())
+        expected = m_dir->filePath(QStringLiteral("wallpaper/image49.jpg"));
+
+    TVakConfig config;
+    config.SettingsFile = namedPath;
+    config.Load();
+    QCOMPARE(config.BackgroundImage, expected);
+    QCOMPARE(StoredBackgroundImage(namedPath), expected);
 }
 
 void tst_Vaksys::saveWithoutPathWritesDefaultFile()
