@@ -41,8 +41,9 @@ void ApplyCommandLine(const CommandLine &line)
         AppConfig->Load();
 }
 
-/// The icon is the program's first image read, which looks up Qt's image plugins: read on a
-/// thread of its own while the windows are built, it costs a direct start's first frame nothing.
+/// The icon is the program's first image read, which looks up Qt's image and icon plugins:
+/// read on a thread of its own while the windows are built, it no longer holds up the first
+/// frame of a direct start.
 std::future<QImage> ReadIconAhead()
 {
     const auto read = [] { return QImage(QStringLiteral(":/quorvane.png")); };
