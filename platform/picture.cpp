@@ -393,8 +393,9 @@ PrefetchResult ReadAndDecodeAhead(const QString &path, bool qtReader)
 
 bool StartsLikeJpeg(const QString &path)
 {
+    // Only a plain file: opening a pipe would wait for a writer.
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) && IsJpeg(file.read(3));
+    return QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) && IsJpeg(file.read(3));
 }
 
 struct PrefetchedPicture {

@@ -10,6 +10,8 @@
 
 #include <cstdlib>
 
+#include <sys/stat.h>
+
 namespace {
 
 QString Fixture(const char *name)
@@ -371,6 +373,10 @@ void TestPicture::prefetchBeforeTheApplicationReadsOnlyJpeg()
     QVERIFY(!PrefetchPicture(png));
     QCOMPARE(LoadPicture(png).image.size(), QSize(20, 10));
     QVERIFY(!PrefetchPicture(dir.filePath(QStringLiteral("missing.jpg"))));
+    // A pipe is not opened to look, which would wait for a writer.
+    const QString pipe = dir.filePath(QStringLiteral("pipe.jpg"));
+    QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QVERIFY(!PrefetchPicture(pipe));
 
     // Once the application is there, every kind is read ahead.
     SetApplicationlessPrefetchForTesting(false);
