@@ -291,7 +291,9 @@ void TIniFile::WriteString(const QString &section, const QString &ident, const Q
     // the folder takes no new file but the file itself may be written, it is written in place.
     QSaveFile out(m_fileName);
     out.setDirectWriteFallback(true);
-    if (!out.open(QIODevice::WriteOnly))
+    // Unbuffered, so that every write reaches the file at once: a buffered one counts as whole
+    // and fails only in the commit's flush, which Qt does not report.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         RaiseUnableToWrite(m_fileName);
     // A short write (a full disk, a size limit) is no error to QIODevice: every count is checked.
     const qsizetype tail = old.size() - keepAfter;

@@ -355,7 +355,10 @@ public:
 
         QSaveFile linkFile(linkPath);
         QSaveFile launcherFile(launcherPath);
-        if (!linkFile.open(QIODevice::WriteOnly) || !launcherFile.open(QIODevice::WriteOnly))
+        // Unbuffered, so that a short write shows in its count: a buffered one would fail only
+        // in the commit's flush, which Qt does not report.
+        constexpr QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered;
+        if (!linkFile.open(mode) || !launcherFile.open(mode))
             return OpenFailure(folder);
         if (linkFile.write(*link) != link->size())
             return WriteFailure(linkFile);

@@ -64,6 +64,7 @@ private slots:
     void unwritableTarget();
     void readOnlyFile();
     void folderWithoutRoomForATemporaryFile();
+    void failedWriteLeavesOldFileWhole_data();
     void failedWriteLeavesOldFileWhole();
     void lineEndInAValueIsRefused_data();
     void lineEndInAValueIsRefused();
@@ -482,8 +483,19 @@ void tst_ini_file::folderWithoutRoomForATemporaryFile()
     QVERIFY_THROWS_EXCEPTION(EIniFileException, TIniFile(path("new.ini")).WriteString("S", "K", "2"));
 }
 
+void tst_ini_file::failedWriteLeavesOldFileWhole_data()
+{
+    QTest::addColumn<int>("valueLength");
+    QTest::addColumn<int>("room"); // bytes the size limit leaves beyond the file's present size
+    QTest::newRow("more than a write buffer") << 64 * 1024 << 4096;
+    // Qt's buffer would take all of it and fail only in the commit, unseen.
+    QTest::newRow("within a write buffer") << 200 << 8;
+}
+
 void tst_ini_file::failedWriteLeavesOldFileWhole()
 {
+    QFETCH(int, valueLength);
+    QFETCH(int, room);
     // A file size limit makes the write fail half-way, even for root; the signal it raises
     // is ignored so that the write reports the failure instead.
     const QByteArray original("; kept\r\n[S]\r\nK=1\r\n");
@@ -497,11 +509,11 @@ void tst_ini_file::failedWriteLeavesOldFileWhole()
     QCOMPARE(getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit small = oldLimit;
-    small.rlim_cur = 4096;
+    small.rlim_cur = rlim_t(afterFirst.size() + room);
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
     bool raised = false;
     try {
-        ini.WriteString("S", "K", QString(64 * 1024, u'x'));
+        ini.WriteString("S", "K", QString(valueLength, u'x'));
     } catch (const EIniFileException &error) {
         raised = error.Message() == "Unable to write to " + path();
     }

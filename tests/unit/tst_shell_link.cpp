@@ -11,6 +11,10 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 #include <unistd.h>
 
 namespace {
@@ -391,6 +395,24 @@ private slots:
         QCOMPARE(calls[0].Verb, QStringLiteral("open"));
         QCOMPARE(calls[0].File, QStringLiteral("https://quorvane.example.org/"));
         QCOMPARE(calls[0].ShowCommand, SW_SHOWNORMAL);
+    }
+
+    void aShortWriteFailsTheSaveAndLeavesNoFile()
+    {
+        // A file size limit cuts the writes short, even for root; its signal is ignored so
+        // that the write reports it instead.
+        rlimit oldLimit{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = oldLimit;
+        small.rlim_cur = 64;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const HRESULT result = SaveSample(m_dir.filePath(QStringLiteral("Quorvane.lnk")));
+        setrlimit(RLIMIT_FSIZE, &oldLimit);
+        std::signal(SIGXFSZ, oldHandler);
+
+        QVERIFY(result == E_DISKFULL || result == STG_E_WRITEFAULT);
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
 
     void cleanup()
