@@ -372,17 +372,22 @@ void TfrmClock::FormCreate()
 
 void TfrmClock::PlaceOnMonitor()
 {
-    // A monitor that has gone since the settings were saved is reported once; the clock
-    // then runs on the first monitor rather than not at all.
     m_monitorIndex = AppConfig->MonitorNumber;
-    if (!Guard([this] { MonitorBounds(); }))
-        m_monitorIndex = 0;
+    FallBackIfMonitorGone();
     const QRect bounds = MonitorBounds();
     if (QScreen *display = QGuiApplication::screenAt(bounds.center()))
         setScreen(display);
     // Maximizing alone does not move a window where no window manager runs.
     setGeometry(bounds);
     SetWindowState(wsMaximized);
+}
+
+void TfrmClock::FallBackIfMonitorGone()
+{
+    // A monitor that has gone (since the settings were saved, or while the clock shows) is
+    // reported once; the clock then runs on the first monitor rather than not at all.
+    if (!Guard([this] { MonitorBounds(); }))
+        m_monitorIndex = 0;
 }
 
 void TfrmClock::LoadFirstBackground()
@@ -409,6 +414,8 @@ void TfrmClock::actRestartExecute()
     SetTimerEnabled(false);
     lblCaption->SetCaption(Trim(AppConfig->CountdownCaption));
     if (HandleAllocated()) {
+        // A restart that fitted to a monitor no longer there would leave the timer stopped.
+        FallBackIfMonitorGone();
         FitFontSizes();
         ArrangeLabels();
         RestartTimer();

@@ -95,6 +95,7 @@ private:
     void BuildActions();
     void BindEvents();
     void PlaceOnMonitor();
+    void FallBackIfMonitorGone();
     void LoadFirstBackground();
     QRect MonitorBounds() const;
     void SetTimerEnabled(bool enabled);

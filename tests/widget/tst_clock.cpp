@@ -157,6 +157,7 @@ private slots:
     void secondMonitor();
     void missingMonitor();
     void restartSetsTheMessage();
+    void restartAfterTheMonitorHasGone();
 
 private:
     TfrmClock *Create();
@@ -844,6 +845,27 @@ void TestClock::restartSetsTheMessage()
     QCOMPARE(clock->Caption(), QStringLiteral("9:5:9"));
     QCOMPARE(clock->Timer1->interval(), 900 + kTickLagMilliseconds);
     QVERIFY(clock->Timer1->isActive());
+}
+
+// The clock's monitor goes while it shows: a restart reports it once and goes on, fitted to
+// monitor 0 and ticking, instead of leaving the timer stopped.
+void TestClock::restartAfterTheMonitorHasGone()
+{
+    AppConfig->MonitorNumber = 1;
+    TfrmClock *clock = Create();
+    Show(clock);
+    QVERIFY(m_boxes.isEmpty());
+    OnSmallMonitor();
+    QTest::keyClick(clock, Qt::Key_R, Qt::AltModifier);
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes[0].Text, QStringLiteral("List index out of bounds (1)"));
+    QCOMPARE(clock->MonitorIndex(), 0);
+    QVERIFY(clock->Timer1->isActive());
+    const int smallSize = clock->lblHours->Font().Size();
+    SetMonitorsForTesting({QRect(0, 0, 1920, 1080)});
+    QTest::keyClick(clock, Qt::Key_R, Qt::AltModifier);
+    QCOMPARE(m_boxes.size(), 1);
+    QVERIFY(clock->lblHours->Font().Size() > smallSize); // fitted to the monitor it runs on
 }
 
 QTEST_MAIN(TestClock)
