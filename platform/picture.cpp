@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/picture.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +10,7 @@
 #include <array>
 #include <csetjmp>
 #include <cstdlib>
+#include <cstring>
 #include <cstdio> // jpeglib.h needs FILE and size_t declared first
 #include <future>
 #include <memory>
@@ -259,12 +259,43 @@ void LimitQtReaderAllocation()
     (void)once;
 }
 
+// Bytes in memory that tell whether a reader came up against their end. Qt's BMP reader
+// stops at the end of the data and reports success, the rows it never reached left as the
+// memory held them, and its GIF reader gives the frame read so far: for those two, such a
+// read is a file cut short. Opened unbuffered, so that each read is the reader's own.
+class EndWatchingBuffer final : public QIODevice {
+public:
+    explicit EndWatchingBuffer(const QByteArray &bytes) : m_bytes(bytes) {}
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_bytes.size(); }
+    /// A read got fewer bytes than it asked for.
+    bool ReadShort() const { return m_readShort; }
+    /// A read found no bytes left.
+    bool ReadPastTheEnd() const { return m_readPastTheEnd; }
+    void ForgetReads() { m_readShort = m_readPastTheEnd = false; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 count = std::clamp<qint64>(m_bytes.size() - pos(), 0, maxSize);
+        m_readShort = m_readShort || count < maxSize;
+        m_readPastTheEnd = m_readPastTheEnd || (count == 0 && maxSize > 0);
+        std::memcpy(data, m_bytes.constData() + pos(), size_t(count));
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    const QByteArray m_bytes;
+    bool m_readShort = false;
+    bool m_readPastTheEnd = false;
+};
+
 Picture DecodeWithQt(const QByteArray &bytes)
 {
     LimitQtReaderAllocation();
-    QByteArray data = bytes; // QBuffer wants a non-const array; this shares, not copies
-    QBuffer buffer(&data);
-    if (!buffer.open(QIODevice::ReadOnly))
+    EndWatchingBuffer buffer(bytes);
+    if (!buffer.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return {};
     const QByteArray format = QImageReader::imageFormat(&buffer);
     // Only the kinds the program offers; Qt's other readers stay out of reach of any file.
@@ -278,7 +309,12 @@ Picture DecodeWithQt(const QByteArray &bytes)
     if (size.isValid() && qint64(size.width()) * size.height() > kMaxPicturePixels)
         return {};
     QImage image;
+    buffer.ForgetReads();
     if (!reader.read(&image) || image.isNull())
+        return {};
+    // A GIF's last chunk comes short of what its reader asks for: only a read that found
+    // nothing at all tells there.
+    if ((format == "bmp" && buffer.ReadShort()) || (format == "gif" && buffer.ReadPastTheEnd()))
         return {};
     if (qint64(image.width()) * image.height() > kMaxPicturePixels)
         return {};

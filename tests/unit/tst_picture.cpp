@@ -201,6 +201,16 @@ void TestPicture::failsCleanly_data()
     badTable[badTable.indexOf("\xFF\xC4") + 4] = char(0x7F); // a Huffman table of an impossible class
     QTest::newRow("jpeg with a broken Huffman table") << badTable;
     QTest::newRow("png truncated") << png.left(png.size() / 2);
+    // Qt's BMP reader stops at the end of the data and reports success, the rows it never
+    // reached left as the memory held them; its GIF reader gives the frame read so far.
+    const QByteArray bmp = FixtureBytes("sample.bmp");
+    QTest::newRow("bmp truncated") << bmp.left(bmp.size() / 2);
+    QTest::newRow("bmp cut in its last row") << bmp.left(bmp.size() - 2);
+    const QByteArray gif = FixtureBytes("sample.gif");
+    QTest::newRow("gif truncated in its data") << gif.left(gif.size() - 6);
+    const QByteArray ico = FixtureBytes("sample.ico");
+    QTest::newRow("ico truncated") << ico.left(ico.size() / 2);
+    QTest::newRow("ico cut in its last row") << ico.left(ico.size() - 2);
     // Kinds Qt could read but the program does not offer stay out.
     QTest::newRow("xpm") << QByteArray("/* XPM */\nstatic char *x[] = {\"1 1 1 1\", \"a c #ff0000\", \"a\"};\n");
     QTest::newRow("ppm") << QByteArray("P6 1 1 255\n\xFF\x00\x00", 14);
