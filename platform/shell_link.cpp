@@ -342,9 +342,12 @@ public:
     HRESULT Save(const QString &fileName, bool remember) override
     {
         Q_UNUSED(remember);
-        // The caller joins the desktop folder and the name with "\", as on the shell's system.
+        // A caller may join the desktop folder and the name with "\", as on the shell's system:
+        // that backslash, after the last slash, separates them. Any other is a character of a
+        // folder's name, which a backslash may be here.
         QString linkPath = fileName;
-        linkPath.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        if (const qsizetype join = linkPath.lastIndexOf(QLatin1Char('\\')); join > linkPath.lastIndexOf(QLatin1Char('/')))
+            linkPath[join] = QLatin1Char('/');
         if (linkPath.isEmpty() || linkPath.endsWith(QLatin1Char('/')) || m_fields.Path.isEmpty())
             return E_INVALIDARG;
         const std::optional<QByteArray> link = LinkFileBytes(m_fields);

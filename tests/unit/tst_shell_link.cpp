@@ -397,6 +397,25 @@ private slots:
         QCOMPARE(calls[0].ShowCommand, SW_SHOWNORMAL);
     }
 
+    void backslashInAFolderNameIsKept_data()
+    {
+        QTest::addColumn<QString>("join");
+        QTest::newRow("joined with a slash") << QStringLiteral("/");
+        QTest::newRow("joined with a backslash") << QStringLiteral("\\");
+    }
+
+    void backslashInAFolderNameIsKept()
+    {
+        QFETCH(QString, join);
+        // A desktop folder "A\B" beside a folder "A" holding "B": the link goes to the first.
+        const QString desktop = m_dir.filePath(QStringLiteral("A\\B"));
+        QVERIFY(QDir().mkpath(desktop));
+        QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("A/B"))));
+        QCOMPARE(SaveSample(desktop + join + QStringLiteral("Quorvane.lnk")), S_OK);
+        QCOMPARE(QDir(desktop).entryList(QDir::Files), (QStringList{"Quorvane.desktop", "Quorvane.lnk"}));
+        QVERIFY(QDir(m_dir.filePath(QStringLiteral("A/B"))).isEmpty());
+    }
+
     void aShortWriteFailsTheSaveAndLeavesNoFile()
     {
         // A file size limit cuts the writes short, even for root; its signal is ignored so
