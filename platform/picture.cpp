@@ -457,7 +457,8 @@ bool PrefetchPicture(const QString &path)
     if (g_prefetched.result.valid() && g_prefetched.path == path)
         return true;
     try {
-        g_prefetched = {path, std::async(std::launch::async, [path, qtReader] { return ReadAndDecodeAhead(path, qtReader); })};
+        const auto read = [path, qtReader] { return ReadAndDecodeAhead(path, qtReader); };
+        g_prefetched = {path, std::async(std::launch::async, read)};
         return true;
     } catch (const std::system_error &) {
         // No thread to be had: the load that follows decodes the file itself.

@@ -346,7 +346,8 @@ public:
         // that backslash, after the last slash, separates them. Any other is a character of a
         // folder's name, which a backslash may be here.
         QString linkPath = fileName;
-        if (const qsizetype join = linkPath.lastIndexOf(QLatin1Char('\\')); join > linkPath.lastIndexOf(QLatin1Char('/')))
+        const qsizetype join = linkPath.lastIndexOf(QLatin1Char('\\'));
+        if (join > linkPath.lastIndexOf(QLatin1Char('/')))
             linkPath[join] = QLatin1Char('/');
         if (linkPath.isEmpty() || linkPath.endsWith(QLatin1Char('/')) || m_fields.Path.isEmpty())
             return E_INVALIDARG;
