@@ -254,6 +254,10 @@ QByteArray LauncherBytes(const LinkFields &f)
 {
     QStringList argv{f.Path};
     argv += SplitCommandLine(f.Arguments);
+    // GLib looks for a launcher's program before it reads "%%" back as "%": a program whose
+    // path holds a "%" is never found there, so the shell starts it instead.
+    if (f.Path.contains(QLatin1Char('%')))
+        argv = QStringList{QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$@\"")} + argv;
     QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=Quorvane\n");
     if (!f.Description.isEmpty())
         text += QStringLiteral("Comment=") + EscapeStringValue(f.Description) + QLatin1Char('\n');

@@ -17,12 +17,6 @@ namespace {
 
 const QString kDefault = QStringLiteral("<default>");
 
-bool WriteAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 // Bytes of a literal, NUL bytes included.
 template <qsizetype N>
 QByteArray Bytes(const char (&literal)[N])

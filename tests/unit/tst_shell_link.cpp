@@ -176,8 +176,11 @@ private slots:
                                    << QStringList{"/opt/back\\slash/clock", "C:\\Tools\\x.ini"};
         QTest::newRow("shell characters") << "/opt/$HOME `id` &;|<>~*?#()'/clock" << "\"$1 `x`\""
                                           << QStringList{"/opt/$HOME `id` &;|<>~*?#()'/clock", "$1 `x`"};
-        QTest::newRow("percent") << "/opt/100%/clock" << "%f \"50% off\""
-                                 << QStringList{"/opt/100%/clock", "%f", "50% off"};
+        QTest::newRow("percent") << SampleTarget << "%f \"50% off\"" << QStringList{SampleTarget, "%f", "50% off"};
+        // Started by the shell: GLib would look for the program before reading "%%" as "%".
+        QTest::newRow("percent in the target")
+            << "/opt/100%/clock" << "1:1"
+            << QStringList{"/bin/sh", "-c", "exec \"$0\" \"$@\"", "/opt/100%/clock", "1:1"};
         QTest::newRow("non-ASCII") << "/opt/Uhr für Jürgen/時計" << "1:1 \"/home/zoë/Bureau/quorvane.ini\""
                                    << QStringList{"/opt/Uhr für Jürgen/時計", "1:1", "/home/zoë/Bureau/quorvane.ini"};
         QTest::newRow("tab inside quotes") << SampleTarget << "\"a\tb\""
@@ -200,6 +203,47 @@ private slots:
         QCOMPARE(ParseExec(exec), argv);
         if (!arguments.contains(QLatin1Char('\t')))
             QCOMPARE(ShellSplit(exec), argv);
+    }
+
+    // The launcher as the desktop starts it: GLib's own reading of it, through gio.
+    void launcherStartsTheProgramThroughGio_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("blanks and quotes") << QStringLiteral("my \"clock\" $HOME");
+        QTest::newRow("percent") << QStringLiteral("100% sure %f");
+        QTest::newRow("non-ASCII and a backslash") << QStringLiteral("Uhr f\u00fcr J\u00fcrgen \\ 時計");
+    }
+    void launcherStartsTheProgramThroughGio()
+    {
+        QFETCH(QString, folder);
+        const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+        if (gio.isEmpty())
+            QSKIP("gio (Debian package libglib2.0-bin) is not installed: the launcher cannot be started");
+        const QString programFolder = m_dir.filePath(folder);
+        QVERIFY(QDir().mkpath(programFolder));
+        const QString program = programFolder + QStringLiteral("/clock");
+        const QString record = m_dir.filePath(QStringLiteral("arguments.txt"));
+        QVERIFY(WriteAll(program, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$QUORVANE_RECORD.part\"\n"
+                                  "mv \"$QUORVANE_RECORD.part\" \"$QUORVANE_RECORD\"\n"));
+        QVERIFY(QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        const QString settings = programFolder + QStringLiteral("/quorvane.ini");
+        std::shared_ptr<IPersistFile> file;
+        const std::shared_ptr<IShellLinkA> link = NewLink(file);
+        QVERIFY(link && file);
+        QCOMPARE(link->SetPath(QLatin1Char('"') + program + QLatin1Char('"')), S_OK);
+        QCOMPARE(link->SetArguments(QStringLiteral("1:1 ") + QuoteCommandLineArgument(settings)), S_OK);
+        QCOMPARE(link->SetWorkingDirectory(programFolder), S_OK);
+        QCOMPARE(file->Save(m_dir.filePath(QStringLiteral("Quorvane.lnk")), false), S_OK);
+
+        QProcess launch;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QUORVANE_RECORD"), record);
+        launch.setProcessEnvironment(environment);
+        launch.start(gio, {QStringLiteral("launch"), m_dir.filePath(QStringLiteral("Quorvane.desktop"))});
+        QVERIFY(launch.waitForFinished(30000));
+        QVERIFY2(launch.exitCode() == 0, launch.readAllStandardError().constData());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 30000);
+        QCOMPARE(QString::fromUtf8(ReadAll(record)), QStringLiteral("1:1\n") + settings + QLatin1Char('\n'));
     }
 
     void quoteCommandLineArgument_data()

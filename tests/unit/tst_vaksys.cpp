@@ -18,13 +18,6 @@ namespace {
 
 const QString kNowDefault = QStringLiteral("\"The time is now \"hh:nn AM/PM");
 
-void WriteAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
 QByteArray CrLf(const QStringList &lines)
 {
     return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
@@ -341,7 +334,7 @@ void tst_Vaksys::readingValues()
     QFETCH(QString, value);
     QFETCH(QString, expected);
 
-    WriteAll(defaultPath(), CrLf({"[" + section + "]", key + "=" + value}));
+    QVERIFY(WriteAll(defaultPath(), CrLf({"[" + section + "]", key + "=" + value})));
     TVakConfig config;
     config.Load();
     QCOMPARE(ValueOf(config, key), expected);
@@ -528,7 +521,7 @@ void tst_Vaksys::storedFont()
     QFETCH(QString, value);
     QFETCH(bool, taken);
 
-    WriteAll(defaultPath(), CrLf({"[font]", "text=" + value}));
+    QVERIFY(WriteAll(defaultPath(), CrLf({"[font]", "text=" + value})));
     TVakConfig config;
     config.Load();
 
@@ -553,7 +546,7 @@ void tst_Vaksys::storedFont()
 void tst_Vaksys::keptRecordWrittenBack()
 {
     const QString stored = StoredFont(0x00123456, CourierRecord());
-    WriteAll(defaultPath(), CrLf({"[FONT]", "Text=" + stored}));
+    QVERIFY(WriteAll(defaultPath(), CrLf({"[FONT]", "Text=" + stored})));
     TVakConfig config;
     config.Load();
 
@@ -587,7 +580,7 @@ void tst_Vaksys::secondLoadWithoutFontsKeepsThem()
 {
     const QString first = copyFixture(QStringLiteral("full.ini"), m_dir->filePath(QStringLiteral("first.ini")));
     const QString second = m_dir->filePath(QStringLiteral("second.ini"));
-    WriteAll(second, CrLf({"[TIME]", "Min=1"}));
+    QVERIFY(WriteAll(second, CrLf({"[TIME]", "Min=1"})));
 
     TVakConfig config;
     config.SettingsFile = first;
@@ -606,9 +599,9 @@ void tst_Vaksys::secondLoadWithoutFontsKeepsThem()
 
 void tst_Vaksys::deletedSettingsFileFallsBackToDefault()
 {
-    WriteAll(defaultPath(), CrLf({"[TIME]", "Min=11"}));
+    QVERIFY(WriteAll(defaultPath(), CrLf({"[TIME]", "Min=11"})));
     const QString gone = m_dir->filePath(QStringLiteral("gone.ini"));
-    WriteAll(gone, CrLf({"[TIME]", "Min=22"}));
+    QVERIFY(WriteAll(gone, CrLf({"[TIME]", "Min=22"})));
     QVERIFY(QDir().mkdir(m_dir->filePath(QStringLiteral("folder.ini"))));
 
     TVakConfig config;
@@ -651,10 +644,10 @@ void tst_Vaksys::storedBackgroundImageIsWhatLoadReads()
     QFETCH(bool, named);
     QFETCH(QString, expected);
     if (!defaultFile.isEmpty())
-        WriteAll(defaultPath(), defaultFile);
+        QVERIFY(WriteAll(defaultPath(), defaultFile));
     const QString namedPath = named ? m_dir->filePath(QStringLiteral("named.ini")) : QString();
     if (!namedFile.isEmpty())
-        WriteAll(namedPath, namedFile);
+        QVERIFY(WriteAll(namedPath, namedFile));
     if (expected.isEmpty())
         expected = m_dir->filePath(QStringLiteral("wallpaper/image49.jpg"));
 
@@ -703,7 +696,7 @@ void tst_Vaksys::failedSaveChangesNothing()
 
 void tst_Vaksys::initializeAndFinalize()
 {
-    WriteAll(defaultPath(), CrLf({"[TIME]", "Min=5"}));
+    QVERIFY(WriteAll(defaultPath(), CrLf({"[TIME]", "Min=5"})));
     QVERIFY(AppConfig == nullptr);
     InitializeSettingsStore();
     QVERIFY(AppConfig != nullptr);

@@ -241,7 +241,10 @@ void tst_DesktopShortcut::programPathsReachTheLinkAndTheLauncherWhole()
     const QString folder = QFileInfo(m_program).path() + QLatin1Char('/');
     const QString settings = folder + QStringLiteral("quorvane.ini");
     QVERIFY(QFileInfo(settings).isFile());
-    QCOMPARE(ExecArgv(LauncherPath()), (QStringList{m_program, QStringLiteral("1:1"), settings}));
+    QStringList argv{m_program, QStringLiteral("1:1"), settings};
+    if (m_program.contains(QLatin1Char('%'))) // started by the shell, which the desktop finds
+        argv = QStringList{QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$@\"")} + argv;
+    QCOMPARE(ExecArgv(LauncherPath()), argv);
     QCOMPARE(LauncherValue(LauncherPath(), QStringLiteral("Path")), folder);
 
     const QString report = LnkInfo(LinkPath());
