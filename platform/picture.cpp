@@ -399,26 +399,16 @@ Picture LoadPictureFromData(const QByteArray &bytes)
 
 namespace {
 
-Picture ReadAndDecode(const QString &path)
-{
-    try {
-        return LoadPictureFromData(ReadPictureFile(path));
-    } catch (const std::bad_alloc &) {
-        return {};
-    }
-}
-
-// What a prefetch gives: the picture, or the file's bytes where only its load may decode them.
-struct PrefetchResult {
+// What a read gives: the picture, or the file's bytes where Qt's reader may not run yet.
+struct ReadResult {
     Picture picture;
     QByteArray undecoded;
 };
 
-PrefetchResult ReadAndDecodeAhead(const QString &path, bool qtReader)
+ReadResult ReadAndDecode(const QString &path, bool qtReader = true)
 {
     try {
         QByteArray bytes = ReadPictureFile(path);
-        // A file no longer a JPEG since the prefetch looked: its load decodes it.
         if (!qtReader && !IsJpeg(bytes))
             return {{}, std::move(bytes)};
         return {LoadPictureFromData(bytes), {}};
@@ -436,7 +426,7 @@ bool StartsLikeJpeg(const QString &path)
 
 struct PrefetchedPicture {
     QString path;
-    std::future<PrefetchResult> result;
+    std::future<ReadResult> result;
 };
 
 std::mutex g_prefetchMutex;
@@ -457,7 +447,8 @@ bool PrefetchPicture(const QString &path)
     if (g_prefetched.result.valid() && g_prefetched.path == path)
         return true;
     try {
-        const auto read = [path, qtReader] { return ReadAndDecodeAhead(path, qtReader); };
+        // A file no longer a JPEG when the thread reads it is decoded by its load.
+        const auto read = [path, qtReader] { return ReadAndDecode(path, qtReader); };
         g_prefetched = {path, std::async(std::launch::async, read)};
         return true;
     } catch (const std::system_error &) {
@@ -476,19 +467,13 @@ Picture LoadPicture(const QString &path)
 {
     std::unique_lock lock(g_prefetchMutex);
     if (g_prefetched.result.valid() && g_prefetched.path == path) {
-        std::future<PrefetchResult> prefetched = std::move(g_prefetched.result);
+        std::future<ReadResult> prefetched = std::move(g_prefetched.result);
         lock.unlock();
-        PrefetchResult result = prefetched.get();
-        if (result.undecoded.isEmpty())
-            return std::move(result.picture);
-        try {
-            return LoadPictureFromData(result.undecoded);
-        } catch (const std::bad_alloc &) {
-            return {};
-        }
+        ReadResult result = prefetched.get();
+        return result.undecoded.isEmpty() ? std::move(result.picture) : LoadPictureFromData(result.undecoded);
     }
     lock.unlock();
-    return ReadAndDecode(path);
+    return ReadAndDecode(path).picture;
 }
 
 Picture LoadPictureScaledFromData(const QByteArray &bytes, QSize maxSize)
