@@ -1,15 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "platform/font_configuration.h"
 
-#include <fontconfig/fontconfig.h>
+#include "platform/run_ahead.h"
 
-#include <system_error>
+#include <fontconfig/fontconfig.h>
 
 std::future<void> PreloadFontConfiguration()
 {
-    try {
-        return std::async(std::launch::async, [] { FcInit(); });
-    } catch (const std::system_error &) {
-        return {};
-    }
+    return RunAhead([] { FcInit(); });
 }

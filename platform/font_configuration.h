@@ -7,5 +7,4 @@
 /// Starts reading fontconfig's configuration (its XML files and font caches, about 10 ms) on
 /// a thread of its own, so that it is read while the toolkit starts. Wait for the result
 /// before any font is used: a first use meanwhile would read the configuration a second time.
-/// The result is not valid when no thread could be had; the first font then reads it.
 std::future<void> PreloadFontConfiguration();

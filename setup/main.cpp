@@ -4,6 +4,7 @@
 #include "platform/font_configuration.h"
 #include "platform/forms.h"
 #include "platform/picture.h"
+#include "platform/run_ahead.h"
 #include "platform/session_bus.h"
 #include "platform/sysutils.h"
 #include "settings/vaksys.h"
@@ -18,7 +19,6 @@
 #include <QTimer>
 
 #include <future>
-#include <system_error>
 
 namespace {
 
@@ -46,12 +46,7 @@ void ApplyCommandLine(const CommandLine &line)
 /// frame of a direct start.
 std::future<QImage> ReadIconAhead()
 {
-    const auto read = [] { return QImage(QStringLiteral(":/quorvane.png")); };
-    try {
-        return std::async(std::launch::async, read);
-    } catch (const std::system_error &) {
-        return std::async(std::launch::deferred, read); // read where it is set
-    }
+    return RunAhead([] { return QImage(QStringLiteral(":/quorvane.png")); });
 }
 
 } // namespace
@@ -70,8 +65,7 @@ int main(int argc, char *argv[])
     if (line.StartsClockDirectly())
         PrefetchPicture(StoredBackgroundImage(NamedSettingsFile(line)));
     QApplication app(argc, argv);
-    if (fontConfiguration.valid())
-        fontConfiguration.wait();
+    fontConfiguration.wait();
     WidenDisplaySendBuffer();
     const std::future<void> sessionBus = ConnectSessionBusAhead();
     std::future<QImage> icon = ReadIconAhead();
