@@ -29,14 +29,14 @@ QString NamedSettingsFile(const CommandLine &line)
     return line.HasSettingsFile ? AbsoluteSettingsPath(line.SettingsFile, QDir::currentPath()) : QString();
 }
 
-/// Records the start mark and the settings file; loads that file again only if it exists.
-void ApplyCommandLine(const CommandLine &line)
+/// Records the start mark and the named settings file; loads that file again only if it exists.
+void ApplyCommandLine(const CommandLine &line, const QString &settingsFile)
 {
     AppConfig->StartMinutes = line.StartMinutes;
     AppConfig->StartSeconds = line.StartSeconds;
     if (!line.HasSettingsFile)
         return;
-    AppConfig->SettingsFile = NamedSettingsFile(line);
+    AppConfig->SettingsFile = settingsFile;
     if (FileExists(AppConfig->SettingsFile))
         AppConfig->Load();
 }
@@ -62,8 +62,9 @@ int main(int argc, char *argv[])
     // decodes, each on a core of its own: the clock's creation would wait for them.
     std::future<void> fontConfiguration = PreloadFontConfiguration();
     const CommandLine line = ParseCommandLine(parameters);
+    const QString settingsFile = NamedSettingsFile(line);
     if (line.StartsClockDirectly())
-        PrefetchPicture(StoredBackgroundImage(NamedSettingsFile(line)));
+        PrefetchPicture(StoredBackgroundImage(settingsFile));
     QApplication app(argc, argv);
     fontConfiguration.wait();
     WidenDisplaySendBuffer();
@@ -72,7 +73,7 @@ int main(int argc, char *argv[])
     QTimer::singleShot(0, [&icon] { QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon.get()))); });
     InitializeSettingsStore();
 
-    ApplyCommandLine(line);
+    ApplyCommandLine(line, settingsFile);
     // The kinds of picture that wait for Qt's reader decode while the windows are built.
     if (AppConfig->StartsClockDirectly() && FileExists(AppConfig->BackgroundImage))
         PrefetchPicture(AppConfig->BackgroundImage);
