@@ -53,17 +53,24 @@ pixel_colour() {
     import -window root -crop "1x1+$1+$2" -depth 8 txt:- | grep -o '#[0-9A-Fa-f]\{6\}' | head -n 1
 }
 
-# check_full_screen WHEN: the clock covers its monitor and the panel.
+# covers_its_monitor: the clock stands on its whole monitor, stacked above the panel, and the
+# panel's colour shows nowhere through it; otherwise says why in $why.
+covers_its_monitor() {
+    local bounds colour
+    bounds=$(window_bounds "$clock")
+    [ "$bounds" = "$expected" ] || { why="the clock covers $bounds, not its monitor $expected"; return 1; }
+    stacked_above "$clock" "$panel_window" || { why="the panel is stacked above the clock"; return 1; }
+    colour=$(pixel_colour "$panel_x" $((screen_height - panel_height / 2)))
+    [ "${colour^^}" != "#FF00FF" ] || { why="the panel shows through the clock"; return 1; }
+}
+
+# check_full_screen WHEN: waits for covers_its_monitor, the window manager being quick or not.
 check_full_screen() {
-    local when=$1 bounds deadline=$((SECONDS + 10))
-    until bounds=$(window_bounds "$clock") && [ "$bounds" = "$expected" ]; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "$when: the clock covers $bounds, not its monitor $expected"
+    local deadline=$((SECONDS + 10)) why=""
+    until covers_its_monitor; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "$1: $why"
         sleep 0.1
     done
-    stacked_above "$clock" "$panel_window" || fail "$when: the panel is stacked above the clock"
-    local colour
-    colour=$(pixel_colour "$panel_x" $((screen_height - panel_height / 2)))
-    [ "${colour^^}" != "#FF00FF" ] || fail "$when: the panel shows through the clock"
 }
 
 wm_state() {
