@@ -22,7 +22,6 @@
 #include <QFont>
 #include <QGroupBox>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -68,11 +67,10 @@ template <class T> T *Named(T *widget, const char *name)
     return widget;
 }
 
-QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text, int left, int top)
+TLabel *MakeLabel(QWidget *parent, const char *name, const QString &text, int left, int top)
 {
-    auto *label = Named(new QLabel(text, parent), name);
+    auto *label = Named(new TLabel(text, parent), name);
     label->move(left, top);
-    label->adjustSize();
     return label;
 }
 
@@ -117,14 +115,13 @@ TRzLabel *MakeFontLabel(QWidget *parent, const char *name, const char *text, con
     return label;
 }
 
-QLabel *MakeConflictMark(QWidget *parent, const char *name, int top)
+TLabel *MakeConflictMark(QWidget *parent, const char *name, int top)
 {
     auto *mark = MakeLabel(parent, name, QStringLiteral("!!!"), 0, top);
     mark->setFont(PixelFont("MS Sans Serif", 11, true));
     QPalette palette = mark->palette();
     palette.setColor(QPalette::WindowText, ColorToQColor(clRed));
     mark->setPalette(palette);
-    mark->adjustSize();
     mark->hide();
     return mark;
 }
@@ -294,6 +291,7 @@ void TfrmConfig::BuildFontsBox()
     gbFonts = MakeGroupBox(ClientArea, "gbFonts", {354, 74, 361, 92});
     const auto row = [this](const char *captionName, const char *caption, int top) {
         auto *label = MakeLabel(gbFonts, captionName, QString::fromLatin1(caption), 8, top + 7);
+        label->SetAutoSize(false);
         label->setGeometry(8, top + 7, 90, 20);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return label;
@@ -464,17 +462,15 @@ void TfrmConfig::ControlsToConfig()
 
 void TfrmConfig::UpdateShortcutLabels()
 {
-    lblQuitShortcut->setText(QStringLiteral("Your quit shortcut key is: ") + AppConfig->QuitShortcut);
-    lblQuitShortcut->adjustSize();
-    lblMinimizeShortcut->setText(QStringLiteral("Your minimize shortcut key is: ") + AppConfig->MinimizeShortcut);
-    lblMinimizeShortcut->adjustSize();
+    lblQuitShortcut->SetCaption(QStringLiteral("Your quit shortcut key is: ") + AppConfig->QuitShortcut);
+    lblMinimizeShortcut->SetCaption(QStringLiteral("Your minimize shortcut key is: ") + AppConfig->MinimizeShortcut);
     const TShortcutKinds conflicts = AppConfig->ShortcutConflicts();
     // Pause and restart have no label here; they still stop the start.
     PlaceConflictMark(lblQuitConflict, lblQuitShortcut, Contains(conflicts, skQuit));
     PlaceConflictMark(lblMinimizeConflict, lblMinimizeShortcut, Contains(conflicts, skMinimize));
 }
 
-void TfrmConfig::PlaceConflictMark(QLabel *mark, const QLabel *label, bool shown)
+void TfrmConfig::PlaceConflictMark(TLabel *mark, const TLabel *label, bool shown)
 {
     if (shown)
         mark->move(label->x() + label->width() + kConflictMarkGap, mark->y());

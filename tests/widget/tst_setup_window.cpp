@@ -21,6 +21,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
@@ -88,10 +90,17 @@ private slots:
     void dialogFontRule_data();
     void dialogFontRule();
     void setupWindowTakesDialogFont();
+    void labelsHoldTheirTextAndControlsKeepApart_data();
+    void labelsHoldTheirTextAndControlsKeepApart();
     void aboutBox();
     void websiteMenuOpensAddress();
 
 private:
+    /// Rows for the window's own font and for the dialog font rule ("Segoe UI" installed).
+    static void fontRows();
+    /// The window under the row's font, shown, with both conflict marks showing; left null
+    /// (and the test skipped) where "Segoe UI" is not drawn by its stand-in.
+    void createWindowForFontRow(std::unique_ptr<TfrmConfig> &window);
     /// Writes the default settings file beside the test's program; empty text: no file.
     void writeSettings(const QByteArray &ini);
     void startStore();
@@ -726,6 +735,74 @@ void tst_SetupWindow::setupWindowTakesDialogFont()
     const std::unique_ptr<TAboutBox> box(TForm::Create<TAboutBox>(window.get()));
     QCOMPARE(box->font().family(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(PointsOf(box->font()), 8);
+}
+
+void tst_SetupWindow::fontRows()
+{
+    QTest::addColumn<bool>("rule");
+    QTest::newRow("MS Sans Serif, 10 points") << false;
+    QTest::newRow("dialog font rule, Segoe UI 11 points") << true;
+}
+
+void tst_SetupWindow::createWindowForFontRow(std::unique_ptr<TfrmConfig> &window)
+{
+    QFETCH(bool, rule);
+    if (rule) {
+        SetFontFamiliesForTesting({QStringLiteral("Arial"), QStringLiteral("Segoe UI")});
+        QFont segoe(QStringLiteral("Segoe UI"));
+        if (QFontInfo(segoe).family() != QLatin1String("Liberation Sans")) {
+            QSKIP("\"Segoe UI\" is not drawn by Liberation Sans: run through ctest, which sets FONTCONFIG_FILE, "
+                  "with fonts-liberation installed");
+        }
+    }
+    startStore();
+    AppConfig->MinimizeShortcut = AppConfig->QuitShortcut; // both conflict marks show
+    window = createWindow();
+    window->show();
+    QCOMPARE(window->font().family(), rule ? QStringLiteral("Segoe UI") : QStringLiteral("MS Sans Serif"));
+}
+
+void tst_SetupWindow::labelsHoldTheirTextAndControlsKeepApart_data()
+{
+    fontRows();
+}
+
+void tst_SetupWindow::labelsHoldTheirTextAndControlsKeepApart()
+{
+    std::unique_ptr<TfrmConfig> window;
+    createWindowForFontRow(window);
+    if (!window || QTest::currentTestFailed())
+        return;
+    QVERIFY(window->lblQuitConflict->isVisible());
+
+    const QList<QLabel *> labels = window->findChildren<QLabel *>();
+    QVERIFY(labels.size() >= 13); // every label of the window
+    for (const QLabel *label : labels) {
+        if (!label->isVisibleTo(window.get()))
+            continue;
+        const QFontMetrics metrics(label->font());
+        const QString name = label->objectName();
+        QVERIFY2(label->width() >= metrics.horizontalAdvance(label->text()), qPrintable(name));
+        QVERIFY2(label->height() >= metrics.height(), qPrintable(name));
+        // Nor does its box cut it.
+        QVERIFY2(label->parentWidget()->rect().contains(label->geometry()), qPrintable(name));
+    }
+
+    // Among each box's controls, none covers another.
+    for (const QWidget *parent : window->findChildren<QWidget *>()) {
+        QList<const QWidget *> shown;
+        for (const QObject *child : parent->children()) {
+            const auto *widget = qobject_cast<const QWidget *>(child);
+            if (widget && !widget->isWindow() && widget->isVisibleTo(window.get()))
+                shown.append(widget);
+        }
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            for (qsizetype j = i + 1; j < shown.size(); ++j) {
+                const QString pair = shown[i]->objectName() + QStringLiteral(" and ") + shown[j]->objectName();
+                QVERIFY2(!shown[i]->geometry().intersects(shown[j]->geometry()), qPrintable(pair));
+            }
+        }
+    }
 }
 
 void tst_SetupWindow::aboutBox()
