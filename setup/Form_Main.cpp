@@ -41,6 +41,8 @@ constexpr int kClientWidth = 723;
 constexpr int kClientHeight = 466;
 constexpr int kSampleFontPoints = 14;
 constexpr int kConflictMarkGap = 6;
+constexpr int kColorButtonWidth = 96;
+constexpr int kColorColumnGap = 4; // the least room left and right of the colour buttons
 constexpr const char *kConflictMessage =
     "There are conflicting shortcuts! Please adjust the shortcuts before continue";
 
@@ -243,9 +245,10 @@ void TfrmConfig::BuildColorBox()
 {
     gbColor = MakeGroupBox(ClientArea, "gbColor", {8, 74, 338, 178});
     BuildColorPreview();
-    btTextColor = MakeButton(gbColor, "btTextColor", "Text color", {236, 14, 96, 26});
-    btNumColor = MakeButton(gbColor, "btNumColor", "Number color", {236, 46, 96, 26});
-    btLoadImage = MakeButton(gbColor, "btLoadImage", "Background", {236, 78, 96, 26});
+    btTextColor = MakeButton(gbColor, "btTextColor", "Text color", {236, 14, kColorButtonWidth, 26});
+    btNumColor = MakeButton(gbColor, "btNumColor", "Number color", {236, 46, kColorButtonWidth, 26});
+    btLoadImage = MakeButton(gbColor, "btLoadImage", "Background", {236, 78, kColorButtonWidth, 26});
+    FitColorButtons();
 
     edtSplashScreenFile = MakeEdit(gbColor, "edtSplashScreenFile", {8, 108, 222, 22});
     edtSplashScreenFile->hide();
@@ -260,6 +263,28 @@ void TfrmConfig::BuildColorBox()
     cbRandom->setMaxVisibleItems(int(kScheduleTexts.size()));
     for (const char *text : kScheduleTexts)
         cbRandom->addItem(QString::fromLatin1(text));
+}
+
+void TfrmConfig::FitColorButtons()
+{
+    // One column between the preview and the box's edge, as wide as its widest caption needs
+    // with the style's margins, and never narrower than designed.
+    const std::array<QPushButton *, 3> buttons{btTextColor, btNumColor, btLoadImage};
+    int width = kColorButtonWidth;
+    for (const QPushButton *button : buttons)
+        width = std::max(width, button->sizeHint().width());
+    const int roomLeft = Panel1->geometry().right() + 1;
+    const int roomRight = gbColor->width();
+    width = std::min(width, roomRight - roomLeft - 2 * kColorColumnGap);
+    const int left = (roomLeft + roomRight - width) / 2;
+    for (QPushButton *button : buttons)
+        button->setGeometry(left, button->y(), width, button->height());
+}
+
+void TfrmConfig::ApplyDialogFont()
+{
+    UseVistaDialogFont(this);
+    FitColorButtons();
 }
 
 void TfrmConfig::BuildColorPreview()
@@ -538,7 +563,7 @@ void TfrmConfig::FormCreate()
         return;
     }
     FillMonitorList();
-    UseVistaDialogFont(this);
+    ApplyDialogFont();
     Application->ShowMainForm = true;
     ConfigToControls();
 }
@@ -569,7 +594,7 @@ void TfrmConfig::StartClockDirectly()
     // The window is then whole, as after any creation, though it never shows.
     BuildControls();
     FillMonitorList();
-    UseVistaDialogFont(this);
+    ApplyDialogFont();
     // Waits for the message loop; by then this is the main form, so closing it ends the program.
     // The show switch stays off: the setup window never shows.
     PostMessageA(Handle(), WM_CLOSE, 0, 0);

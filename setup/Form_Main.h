@@ -138,6 +138,9 @@ private:
     void BuildMessageBox();
     void BuildColorBox();
     void BuildColorPreview();
+    void FitColorButtons();
+    /// The dialog font rule, and the controls that must follow it by hand.
+    void ApplyDialogFont();
     void BuildFontsBox();
     void BuildOptionsBox();
     void BuildShortcutsBox();

@@ -92,6 +92,8 @@ private slots:
     void setupWindowTakesDialogFont();
     void labelsHoldTheirTextAndControlsKeepApart_data();
     void labelsHoldTheirTextAndControlsKeepApart();
+    void buttonsHoldTheirCaptionsWithMargins_data();
+    void buttonsHoldTheirCaptionsWithMargins();
     void aboutBox();
     void websiteMenuOpensAddress();
 
@@ -802,6 +804,25 @@ void tst_SetupWindow::labelsHoldTheirTextAndControlsKeepApart()
                 QVERIFY2(!shown[i]->geometry().intersects(shown[j]->geometry()), qPrintable(pair));
             }
         }
+    }
+}
+
+void tst_SetupWindow::buttonsHoldTheirCaptionsWithMargins_data()
+{
+    fontRows();
+}
+
+void tst_SetupWindow::buttonsHoldTheirCaptionsWithMargins()
+{
+    std::unique_ptr<TfrmConfig> window;
+    createWindowForFontRow(window);
+    if (!window || QTest::currentTestFailed())
+        return;
+    // A button's size hint is its caption with the style's margins around it.
+    for (const QPushButton *button : window->findChildren<QPushButton *>()) {
+        const QSize needed = button->sizeHint();
+        QVERIFY2(button->width() >= needed.width() && button->height() >= needed.height(),
+                 qPrintable(button->text()));
     }
 }
 
