@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QIcon>
@@ -84,10 +85,19 @@ QComboBox *AddColorChoice(QFontDialog &dialog, TColor start)
     return combo;
 }
 
-/// The dialog's starting font: sizes in points, as the dialog lists them.
-QFont StartingQFont(const TFont &font)
+/// The family `font` is drawn with: a face that is not installed ("Arial" on most Linux
+/// systems) is drawn with fontconfig's match for it, and only installed families are listed.
+QString DrawnFamily(const TFont &font)
+{
+    return QFontInfo(ToQFont(font)).family();
+}
+
+/// The dialog's starting font: the family it is drawn with, sizes in points, as the dialog
+/// lists them.
+QFont StartingQFont(const TFont &font, const QString &family)
 {
     QFont result = ToQFont(font);
+    result.setFamily(family);
     if (font.Size() > 0)
         result.setPointSize(font.Size());
     return result;
@@ -210,7 +220,8 @@ TCommonDialog::TCommonDialog(QWidget *owner) : QObject(owner), m_owner(owner) {}
 
 bool TFontDialog::Execute()
 {
-    QFontDialog dialog(StartingQFont(m_font), Owner());
+    const QString drawnFamily = DrawnFamily(m_font);
+    QFontDialog dialog(StartingQFont(m_font, drawnFamily), Owner());
     dialog.setOption(QFontDialog::DontUseNativeDialog); // the colour list needs Qt's own dialog
     QComboBox *colors = AddColorChoice(dialog, PlainColor(m_font.Color()));
 
@@ -232,13 +243,15 @@ bool TFontDialog::Execute()
         if (colors)
             chosen.SetColor(static_cast<TColor>(colors->currentData().toInt()));
     }
-    TakeChoice(chosen);
+    TakeChoice(chosen, drawnFamily);
     return true;
 }
 
-void TFontDialog::TakeChoice(const TFont &chosen)
+void TFontDialog::TakeChoice(const TFont &chosen, const QString &drawnFamily)
 {
-    m_font.SetName(chosen.Name());
+    // The family the face was drawn with, kept, is the face itself: "Arial" stays "Arial".
+    if (chosen.Name() != drawnFamily)
+        m_font.SetName(chosen.Name());
     m_font.SetHeight(chosen.Height());
     m_font.SetStyle(chosen.Style());
     m_font.SetColor(chosen.Color());

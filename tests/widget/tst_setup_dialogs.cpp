@@ -10,12 +10,16 @@
 #include "setup/Form_Main.h"
 #include "setup/controls.h"
 #include "tests/common/message_boxes.h"
+#include "tests/common/modal_worker.h"
 
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QImage>
 #include <QImageWriter>
 #include <QPushButton>
@@ -129,6 +133,8 @@ private slots:
 
     void fontChoiceTakesOnlyTheFace_data();
     void fontChoiceTakesOnlyTheFace();
+    void realFontDialogOpensOnTheDrawnFamily_data();
+    void realFontDialogOpensOnTheDrawnFamily();
     void colourReachesTheSettingsOnlyThroughTheControls_data();
     void colourReachesTheSettingsOnlyThroughTheControls();
     void customColoursBelongToTheDialogObject();
@@ -269,6 +275,70 @@ void tst_SetupDialogs::fontChoiceTakesOnlyTheFace()
     QCOMPARE(sample->Font().Style(), sampleStyle);
     QCOMPARE(sample->Font().Color(), sampleColor);
     QCOMPARE(FontToStoredText(otherFont), otherStored);
+    QVERIFY(m_boxes.empty());
+}
+
+void tst_SetupDialogs::realFontDialogOpensOnTheDrawnFamily_data()
+{
+    QTest::addColumn<bool>("numberFont");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("opensOn"); // the family the dialog has selected
+    QTest::addColumn<QString>("picked");  // empty: OK as it opened
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("Arial, OK as opened") << false << "Arial" << "Liberation Sans" << "" << "Arial";
+    QTest::newRow("Arial number font, OK as opened") << true << "Arial" << "Liberation Sans" << "" << "Arial";
+    QTest::newRow("Arial, another face picked") << false << "Arial" << "Liberation Sans" << "DejaVu Serif"
+                                                << "DejaVu Serif";
+    QTest::newRow("installed face, OK as opened") << true << "DejaVu Serif" << "DejaVu Serif" << "" << "DejaVu Serif";
+}
+
+void tst_SetupDialogs::realFontDialogOpensOnTheDrawnFamily()
+{
+    QFETCH(bool, numberFont);
+    QFETCH(QString, stored);
+    QFETCH(QString, opensOn);
+    QFETCH(QString, picked);
+    QFETCH(QString, expected);
+
+    if (QFontInfo(QFont(QStringLiteral("Arial"))).family() != QLatin1String("Liberation Sans"))
+        QSKIP("fontconfig does not draw Arial with Liberation Sans here (fonts-liberation missing)");
+    // A stored record that one rebuilt from the properties would not give back: weight 600.
+    LOGFONTA record{};
+    record.lfHeight = -19;
+    record.lfWeight = 600;
+    record.lfCharSet = DEFAULT_CHARSET;
+    const QByteArray face = stored.toLatin1();
+    std::memcpy(record.lfFaceName, face.constData(), std::size_t(face.size()));
+    TFont font;
+    font.SetHandle(CreateFontIndirectA(record));
+    const QString storedText = FontToStoredText(font);
+    QFile file(DefaultSettingsPath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[FONT]\r\n" + QByteArray(numberFont ? "Number=" : "Text=") + storedText.toLatin1() + "\r\n");
+    file.close();
+    AppConfig->Load();
+    TFont &settingsFont = numberFont ? *AppConfig->NumberFont : *AppConfig->TextFont;
+    QCOMPARE(FontToStoredText(settingsFont), storedText);
+
+    const auto window = createWindow();
+    TRzLabel *sample = numberFont ? window->lblNumberFont : window->lblTextFont;
+    SetDialogHandlerForTesting({}); // Qt's own dialog, run modally
+    QString opened;
+    ModalWorker<QFontDialog> user([&](QFontDialog &dialog) {
+        opened = dialog.currentFont().family();
+        if (!picked.isEmpty())
+            dialog.setCurrentFont(QFont(picked));
+        dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    (numberFont ? window->btnChangeNumberFont : window->btnChangeTextFont)->click();
+
+    QVERIFY(user.Worked());
+    QCOMPARE(opened, opensOn);
+    QCOMPARE(settingsFont.Name(), expected);
+    QCOMPARE(sample->Font().Name(), expected);
+    if (expected == stored)
+        QCOMPARE(FontToStoredText(settingsFont), storedText); // the record too
     QVERIFY(m_boxes.empty());
 }
 
