@@ -15,10 +15,14 @@
 #include <QFontInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QIcon>
 #include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -198,6 +202,59 @@ TPicturePreview *AddPreviewPane(QFileDialog &dialog)
     return preview;
 }
 
+/// Room in the file list's Name column for a file name of this many characters.
+constexpr int kFileNameCharacters = 40;
+
+/// The width the file list's Name column needs for a name of kFileNameCharacters with its icon,
+/// as the view's items are measured.
+int NameColumnWidth(const QTreeView &view)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(&view);
+    option.font = view.font();
+    option.fontMetrics = view.fontMetrics();
+    option.text = QString(kFileNameCharacters, u'x');
+    option.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+    const int icon = view.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &view);
+    option.decorationSize = view.iconSize().isValid() ? view.iconSize() : QSize(icon, icon);
+    return view.style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), &view).width();
+}
+
+/// Qt sizes its file dialog before the preview pane joins it, which then squeezes the file
+/// list. When the dialog shows, and its parts have their places, it widens until the list
+/// holds the Name column (room for a long file name) and the Size column beside it.
+class FileListFit : public QObject {
+public:
+    FileListFit(QFileDialog &dialog) : QObject(&dialog) { dialog.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            watched->removeEventFilter(this);
+            Fit(*static_cast<QFileDialog *>(watched));
+        }
+        return false;
+    }
+
+private:
+    static void Fit(QFileDialog &dialog)
+    {
+        auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+        if (!view)
+            return;
+        QHeaderView *header = view->header();
+        header->resizeSection(0, std::max(header->sectionSize(0), NameColumnWidth(*view)));
+        const int scrollBar = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+        const int needed = header->sectionSize(0) + header->sectionSize(1) + 2 * view->frameWidth() + scrollBar;
+        const int missing = needed - view->width();
+        if (missing <= 0)
+            return;
+        // Before the dialog places itself over its owner, which it does with its new size.
+        dialog.resize(dialog.width() + missing, dialog.height());
+    }
+};
+
 /// The picture's size in pixels from its file's header; a preview may have decoded it smaller.
 QSize SourceSize(const QString &path, const Picture &shown)
 {
@@ -340,7 +397,10 @@ bool TOpenPictureDialog::Execute()
         dialog.setDirectory(start.absolutePath());
         dialog.selectFile(start.fileName());
     }
-    AddPreviewPane(dialog);
+    // The file the run starts with shows at once, not only once the user moves to another.
+    if (TPicturePreview *preview = AddPreviewPane(dialog); preview && !m_fileName.isEmpty())
+        preview->ShowFile(m_fileName);
+    new FileListFit(dialog);
 
     QString chosenFile;
     int chosenEntry = startEntry;

@@ -20,12 +20,15 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QHeaderView>
 #include <QImage>
 #include <QImageWriter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -128,6 +131,7 @@ class tst_SetupDialogs : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -139,6 +143,7 @@ private slots:
     void colourReachesTheSettingsOnlyThroughTheControls();
     void customColoursBelongToTheDialogObject();
     void pictureDialogStartsWithTheCurrentPath();
+    void realPictureDialogFitsListAndPreview();
     void pictureChoiceGoesToTheEditAndThePreview_data();
     void pictureChoiceGoesToTheEditAndThePreview();
     void cancelChangesNothing_data();
@@ -155,10 +160,19 @@ private:
     /// Answers every dialog run with `answer`, recording the requests.
     void answerDialogs(std::function<DialogAnswer(const DialogRequest &)> answer);
 
+    QTemporaryDir m_qtConfig;
     std::unique_ptr<QTemporaryDir> m_folder;
     std::vector<MessageBoxRequest> m_boxes;
     std::vector<DialogRequest> m_requests;
 };
+
+void tst_SetupDialogs::initTestCase()
+{
+    // Qt's file dialog keeps its folders, columns and view mode in the user's QtProject.conf:
+    // the tests' own, so that every run starts as a new user's and leaves the user's alone.
+    QVERIFY(m_qtConfig.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_qtConfig.path()));
+}
 
 void tst_SetupDialogs::init()
 {
@@ -463,6 +477,63 @@ void tst_SetupDialogs::pictureDialogStartsWithTheCurrentPath()
     QCOMPARE(m_requests.front().FileName, DefaultBackgroundPicture());
     QCOMPARE(directory, QDir(m_folder->filePath(QStringLiteral("wallpaper"))).absolutePath());
     QCOMPARE(selected, DefaultBackgroundPicture());
+}
+
+void tst_SetupDialogs::realPictureDialogFitsListAndPreview()
+{
+    const QString longName = QStringLiteral("holiday-photos-2024-lake-geneva-0042.bmp");
+    QCOMPARE(longName.size(), 40);
+    QVERIFY(QDir(m_folder->path()).mkdir(QStringLiteral("wallpaper")));
+    QVERIFY(QFile::copy(Fixture("quadrants.jpg"), DefaultBackgroundPicture()));
+    QVERIFY(QFile::copy(Fixture("sample.bmp"), m_folder->filePath(QStringLiteral("wallpaper/") + longName)));
+    const auto window = createWindow();
+    SetDialogHandlerForTesting({}); // Qt's own dialog, run modally
+
+    struct Seen {
+        bool sizing = false;
+        QString previewAtOnce;
+        int listed = 0;
+        int nameColumn = 0, longestName = 0;
+        int sizeColumnEnd = 0, listWidth = 0;
+        QRect list, preview;
+        int previewNeeds = 0;
+        QPoint centre;
+    } seen;
+    ModalWorker<QFileDialog> user([&](QFileDialog &dialog) {
+        seen.sizing = dialog.isSizeGripEnabled();
+        auto *preview = dialog.findChild<TPicturePreview *>();
+        seen.previewAtOnce = preview ? preview->SizeText() : QString();
+        auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+        if (view && preview) {
+            // The folder is read on a thread of Qt's; the list fills as it reports.
+            (void)QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= 2; }, 5000);
+            seen.listed = view->model()->rowCount(view->rootIndex());
+            QHeaderView *header = view->header();
+            seen.sizeColumnEnd = header->sectionViewportPosition(1) + header->sectionSize(1);
+            seen.listWidth = view->viewport()->width();
+            seen.list = QRect(view->mapTo(&dialog, QPoint()), view->size());
+            seen.preview = QRect(preview->mapTo(&dialog, QPoint()), preview->size());
+            seen.previewNeeds = preview->sizeHint().width();
+            seen.nameColumn = header->sectionSize(0);
+            view->resizeColumnToContents(0); // as wide as its longest name needs
+            seen.longestName = header->sectionSize(0);
+        }
+        seen.centre = dialog.geometry().center();
+        dialog.reject();
+    });
+    window->btLoadImage->click();
+
+    QVERIFY(user.Worked());
+    QVERIFY(seen.sizing);
+    QCOMPARE(seen.previewAtOnce, QStringLiteral("64 x 48")); // the current background
+    QCOMPARE(seen.listed, 2);
+    QVERIFY2(seen.longestName <= seen.nameColumn, qPrintable(QString::number(seen.nameColumn)));
+    QVERIFY2(seen.sizeColumnEnd <= seen.listWidth, qPrintable(QString::number(seen.listWidth)));
+    QVERIFY(!seen.list.intersects(seen.preview));
+    QVERIFY(seen.preview.width() >= seen.previewNeeds);
+    // Widened, it still stands over the setup window.
+    QVERIFY(std::abs(seen.centre.x() - window->geometry().center().x()) <= 1);
+    QCOMPARE(window->edtSplashScreenFile->text(), DefaultBackgroundPicture());
 }
 
 void tst_SetupDialogs::pictureChoiceGoesToTheEditAndThePreview_data()
