@@ -13,6 +13,7 @@
 #include "settings/vaksys.h"
 #include "setup/Form_about.h"
 #include "setup/controls.h"
+#include "setup/layout_report.h"
 #include "setup/uVistaFuncs.h"
 
 #include <QAction>
@@ -566,6 +567,7 @@ void TfrmConfig::FormCreate()
     ApplyDialogFont();
     Application->ShowMainForm = true;
     ConfigToControls();
+    WriteLayoutReportWhenShown(*this);
 }
 
 void TfrmConfig::FillMonitorList()
