@@ -19,6 +19,7 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QLabel>
+#include <QLocale>
 #include <QPixmap>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -204,25 +205,36 @@ TPicturePreview *AddPreviewPane(QFileDialog &dialog)
 
 /// Room in the file list's Name column for a file name of this many characters.
 constexpr int kFileNameCharacters = 40;
+/// Just under 1 GiB: the longest number a size has before its unit changes ("1023.99 MiB").
+constexpr qint64 kWidestFileSize = 1024LL * 1024 * 1024 - 1024 * 1024 / 100;
 
-/// The width the file list's Name column needs for a name of kFileNameCharacters with its icon,
-/// as the view's items are measured.
-int NameColumnWidth(const QTreeView &view)
+/// The width one item of the file list takes with `text`, measured as the view measures them.
+int ItemWidth(const QTreeView &view, const QString &text, bool withIcon)
 {
     QStyleOptionViewItem option;
     option.initFrom(&view);
     option.font = view.font();
     option.fontMetrics = view.fontMetrics();
-    option.text = QString(kFileNameCharacters, u'x');
-    option.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
-    const int icon = view.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &view);
-    option.decorationSize = view.iconSize().isValid() ? view.iconSize() : QSize(icon, icon);
+    option.text = text;
+    option.features = QStyleOptionViewItem::HasDisplay;
+    if (withIcon) {
+        option.features |= QStyleOptionViewItem::HasDecoration;
+        const int icon = view.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &view);
+        option.decorationSize = view.iconSize().isValid() ? view.iconSize() : QSize(icon, icon);
+    }
     return view.style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), &view).width();
+}
+
+/// Widens a column of the file list to hold `needed`, never narrowing what it has.
+void WidenColumn(QHeaderView &header, int column, int needed)
+{
+    header.resizeSection(column, std::max({header.sectionSize(column), header.sectionSizeHint(column), needed}));
 }
 
 /// Qt sizes its file dialog before the preview pane joins it, which then squeezes the file
 /// list. When the dialog shows, and its parts have their places, it widens until the list
-/// holds the Name column (room for a long file name) and the Size column beside it.
+/// holds the Name column (room for a long file name) and the Size column (room for any size)
+/// beside it.
 class FileListFit : public QObject {
 public:
     FileListFit(QFileDialog &dialog) : QObject(&dialog) { dialog.installEventFilter(this); }
@@ -244,7 +256,10 @@ private:
         if (!view)
             return;
         QHeaderView *header = view->header();
-        header->resizeSection(0, std::max(header->sectionSize(0), NameColumnWidth(*view)));
+        // The model formats sizes in the system's locale, as it does here.
+        const QString widestSize = QLocale::system().formattedDataSize(kWidestFileSize);
+        WidenColumn(*header, 0, ItemWidth(*view, QString(kFileNameCharacters, u'x'), true));
+        WidenColumn(*header, 1, ItemWidth(*view, widestSize, false));
         const int scrollBar = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
         const int needed = header->sectionSize(0) + header->sectionSize(1) + 2 * view->frameWidth() + scrollBar;
         const int missing = needed - view->width();

@@ -485,7 +485,11 @@ void tst_SetupDialogs::realPictureDialogFitsListAndPreview()
     QCOMPARE(longName.size(), 40);
     QVERIFY(QDir(m_folder->path()).mkdir(QStringLiteral("wallpaper")));
     QVERIFY(QFile::copy(Fixture("quadrants.jpg"), DefaultBackgroundPicture()));
-    QVERIFY(QFile::copy(Fixture("sample.bmp"), m_folder->filePath(QStringLiteral("wallpaper/") + longName)));
+    // Only the list shows it: a size with four digits before its unit, "1023.99 KiB".
+    QFile longFile(m_folder->filePath(QStringLiteral("wallpaper/") + longName));
+    QVERIFY(longFile.open(QIODevice::WriteOnly));
+    QVERIFY(longFile.resize(1024 * 1024 - 1024 / 100));
+    longFile.close();
     const auto window = createWindow();
     SetDialogHandlerForTesting({}); // Qt's own dialog, run modally
 
@@ -494,6 +498,7 @@ void tst_SetupDialogs::realPictureDialogFitsListAndPreview()
         QString previewAtOnce;
         int listed = 0;
         int nameColumn = 0, longestName = 0;
+        int sizeColumn = 0, longestSize = 0;
         int sizeColumnEnd = 0, listWidth = 0;
         QRect list, preview;
         int previewNeeds = 0;
@@ -515,8 +520,12 @@ void tst_SetupDialogs::realPictureDialogFitsListAndPreview()
             seen.preview = QRect(preview->mapTo(&dialog, QPoint()), preview->size());
             seen.previewNeeds = preview->sizeHint().width();
             seen.nameColumn = header->sectionSize(0);
-            view->resizeColumnToContents(0); // as wide as its longest name needs
+            seen.sizeColumn = header->sectionSize(1);
+            // Each column as wide as its longest item needs.
+            view->resizeColumnToContents(0);
+            view->resizeColumnToContents(1);
             seen.longestName = header->sectionSize(0);
+            seen.longestSize = header->sectionSize(1);
         }
         seen.centre = dialog.geometry().center();
         dialog.reject();
@@ -528,6 +537,7 @@ void tst_SetupDialogs::realPictureDialogFitsListAndPreview()
     QCOMPARE(seen.previewAtOnce, QStringLiteral("64 x 48")); // the current background
     QCOMPARE(seen.listed, 2);
     QVERIFY2(seen.longestName <= seen.nameColumn, qPrintable(QString::number(seen.nameColumn)));
+    QVERIFY2(seen.longestSize <= seen.sizeColumn, qPrintable(QString::number(seen.sizeColumn)));
     QVERIFY2(seen.sizeColumnEnd <= seen.listWidth, qPrintable(QString::number(seen.listWidth)));
     QVERIFY(!seen.list.intersects(seen.preview));
     QVERIFY(seen.preview.width() >= seen.previewNeeds);
