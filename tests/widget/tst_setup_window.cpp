@@ -47,6 +47,18 @@ struct ModalShowing {
     QWidget *owner = nullptr;
 };
 
+constexpr const char *kNoSegoeStandIn =
+    "\"Segoe UI\" is not drawn by Liberation Sans: run through ctest, which sets FONTCONFIG_FILE, with "
+    "fonts-liberation installed";
+
+/// "Segoe UI" installed, as far as the program asks, and drawn by its metric stand-in, as the
+/// test's fontconfig file aliases it; false where that alias is not in force.
+bool InstallSegoeStandIn()
+{
+    SetFontFamiliesForTesting({QStringLiteral("Arial"), QStringLiteral("Segoe UI")});
+    return QFontInfo(QFont(QStringLiteral("Segoe UI"))).family() == QLatin1String("Liberation Sans");
+}
+
 /// The size in points that a pixel-sized font has at the screen's pixels per inch.
 int PointsOf(const QFont &font)
 {
@@ -100,9 +112,7 @@ private slots:
 private:
     /// Rows for the window's own font and for the dialog font rule ("Segoe UI" installed).
     static void fontRows();
-    /// The window under the row's font, shown, with both conflict marks showing; left null
-    /// (and the test skipped) where "Segoe UI" is not drawn by its stand-in.
-    void createWindowForFontRow(std::unique_ptr<TfrmConfig> &window);
+    std::unique_ptr<TfrmConfig> createShownWindowWithConflictMarks();
     /// Writes the default settings file beside the test's program; empty text: no file.
     void writeSettings(const QByteArray &ini);
     void startStore();
@@ -746,22 +756,13 @@ void tst_SetupWindow::fontRows()
     QTest::newRow("dialog font rule, Segoe UI 11 points") << true;
 }
 
-void tst_SetupWindow::createWindowForFontRow(std::unique_ptr<TfrmConfig> &window)
+std::unique_ptr<TfrmConfig> tst_SetupWindow::createShownWindowWithConflictMarks()
 {
-    QFETCH(bool, rule);
-    if (rule) {
-        SetFontFamiliesForTesting({QStringLiteral("Arial"), QStringLiteral("Segoe UI")});
-        QFont segoe(QStringLiteral("Segoe UI"));
-        if (QFontInfo(segoe).family() != QLatin1String("Liberation Sans")) {
-            QSKIP("\"Segoe UI\" is not drawn by Liberation Sans: run through ctest, which sets FONTCONFIG_FILE, "
-                  "with fonts-liberation installed");
-        }
-    }
     startStore();
-    AppConfig->MinimizeShortcut = AppConfig->QuitShortcut; // both conflict marks show
-    window = createWindow();
+    AppConfig->MinimizeShortcut = AppConfig->QuitShortcut;
+    auto window = createWindow();
     window->show();
-    QCOMPARE(window->font().family(), rule ? QStringLiteral("Segoe UI") : QStringLiteral("MS Sans Serif"));
+    return window;
 }
 
 void tst_SetupWindow::labelsHoldTheirTextAndControlsKeepApart_data()
@@ -771,10 +772,11 @@ void tst_SetupWindow::labelsHoldTheirTextAndControlsKeepApart_data()
 
 void tst_SetupWindow::labelsHoldTheirTextAndControlsKeepApart()
 {
-    std::unique_ptr<TfrmConfig> window;
-    createWindowForFontRow(window);
-    if (!window || QTest::currentTestFailed())
-        return;
+    QFETCH(bool, rule);
+    if (rule && !InstallSegoeStandIn())
+        QSKIP(kNoSegoeStandIn);
+    const auto window = createShownWindowWithConflictMarks();
+    QCOMPARE(window->font().family(), rule ? QStringLiteral("Segoe UI") : QStringLiteral("MS Sans Serif"));
     QVERIFY(window->lblQuitConflict->isVisible());
 
     const QList<QLabel *> labels = window->findChildren<QLabel *>();
@@ -814,10 +816,11 @@ void tst_SetupWindow::buttonsHoldTheirCaptionsWithMargins_data()
 
 void tst_SetupWindow::buttonsHoldTheirCaptionsWithMargins()
 {
-    std::unique_ptr<TfrmConfig> window;
-    createWindowForFontRow(window);
-    if (!window || QTest::currentTestFailed())
-        return;
+    QFETCH(bool, rule);
+    if (rule && !InstallSegoeStandIn())
+        QSKIP(kNoSegoeStandIn);
+    const auto window = createShownWindowWithConflictMarks();
+    QCOMPARE(window->font().family(), rule ? QStringLiteral("Segoe UI") : QStringLiteral("MS Sans Serif"));
     // A button's size hint is its caption with the style's margins around it.
     for (const QPushButton *button : window->findChildren<QPushButton *>()) {
         const QSize needed = button->sizeHint();
