@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/picture.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -12,11 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <cstdio> // jpeglib.h needs FILE and size_t declared first
-#include <future>
 #include <memory>
-#include <mutex>
 #include <new>
-#include <system_error>
 #include <vector>
 
 #include <sys/mman.h>
@@ -397,83 +393,13 @@ Picture LoadPictureFromData(const QByteArray &bytes)
     return Decode(bytes, QSize());
 }
 
-namespace {
-
-// What a read gives: the picture, or the file's bytes where Qt's reader may not run yet.
-struct ReadResult {
-    Picture picture;
-    QByteArray undecoded;
-};
-
-ReadResult ReadAndDecode(const QString &path, bool qtReader = true)
+Picture LoadPicture(const QString &path)
 {
     try {
-        QByteArray bytes = ReadPictureFile(path);
-        if (!qtReader && !IsJpeg(bytes))
-            return {{}, std::move(bytes)};
-        return {LoadPictureFromData(bytes), {}};
+        return LoadPictureFromData(ReadPictureFile(path));
     } catch (const std::bad_alloc &) {
         return {};
     }
-}
-
-bool StartsLikeJpeg(const QString &path)
-{
-    // Only a plain file: opening a pipe would wait for a writer.
-    QFile file(path);
-    return QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) && IsJpeg(file.read(3));
-}
-
-struct PrefetchedPicture {
-    QString path;
-    std::future<ReadResult> result;
-};
-
-std::mutex g_prefetchMutex;
-PrefetchedPicture g_prefetched;
-bool g_applicationlessForTesting = false;
-
-} // namespace
-
-bool PrefetchPicture(const QString &path)
-{
-    // Until the application exists Qt's reader is not to run beside its construction, which
-    // resets the plugin paths that the reader looks up, unguarded: then only a JPEG, which the
-    // program decodes itself, is read ahead.
-    const bool qtReader = QCoreApplication::instance() != nullptr && !g_applicationlessForTesting;
-    if (!qtReader && !StartsLikeJpeg(path))
-        return false;
-    const std::lock_guard lock(g_prefetchMutex);
-    if (g_prefetched.result.valid() && g_prefetched.path == path)
-        return true;
-    try {
-        // A file no longer a JPEG when the thread reads it is decoded by its load.
-        const auto read = [path, qtReader] { return ReadAndDecode(path, qtReader); };
-        g_prefetched = {path, std::async(std::launch::async, read)};
-        return true;
-    } catch (const std::system_error &) {
-        // No thread to be had: the load that follows decodes the file itself.
-        g_prefetched = {};
-        return false;
-    }
-}
-
-void SetApplicationlessPrefetchForTesting(bool applicationless)
-{
-    g_applicationlessForTesting = applicationless;
-}
-
-Picture LoadPicture(const QString &path)
-{
-    std::unique_lock lock(g_prefetchMutex);
-    if (g_prefetched.result.valid() && g_prefetched.path == path) {
-        std::future<ReadResult> prefetched = std::move(g_prefetched.result);
-        lock.unlock();
-        ReadResult result = prefetched.get();
-        return result.undecoded.isEmpty() ? std::move(result.picture) : LoadPictureFromData(result.undecoded);
-    }
-    lock.unlock();
-    return ReadAndDecode(path).picture;
 }
 
 Picture LoadPictureScaledFromData(const QByteArray &bytes, QSize maxSize)

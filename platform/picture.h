@@ -30,16 +30,6 @@ struct Picture {
 /// JPEG pictures come as QImage::Format_RGB32 (grayscale ones as Format_Grayscale8); the
 /// others in the format Qt's reader gives. EXIF orientation is not applied.
 Picture LoadPicture(const QString &path);
-/// Starts loading `path` on a thread of its own, for a picture that is sure to be asked for
-/// soon (the clock's first background, while the rest of the program starts): the next
-/// LoadPicture of the same path waits for it and takes its result, later ones read the file
-/// again. A prefetch of the path under way already is kept; one of another path waits for the
-/// one before and replaces it. Callable before the application object exists, when only a
-/// JPEG is read ahead: the other kinds need Qt's reader, which is not to run beside the
-/// application's construction. Returns whether a prefetch of `path` is under way.
-bool PrefetchPicture(const QString &path);
-/// Makes PrefetchPicture act as before the application object exists (tests only).
-void SetApplicationlessPrefetchForTesting(bool applicationless);
 /// The same for bytes in memory.
 Picture LoadPictureFromData(const QByteArray &bytes);
 

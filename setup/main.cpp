@@ -3,7 +3,6 @@
 #include "platform/application.h"
 #include "platform/font_configuration.h"
 #include "platform/forms.h"
-#include "platform/picture.h"
 #include "platform/run_ahead.h"
 #include "platform/session_bus.h"
 #include "platform/sysutils.h"
@@ -64,8 +63,6 @@ int main(int argc, char *argv[])
     std::future<void> fontConfiguration = PreloadFontConfiguration();
     const CommandLine line = ParseCommandLine(parameters);
     const QString settingsFile = NamedSettingsFile(line);
-    if (line.StartsClockDirectly())
-        PrefetchPicture(StoredBackgroundImage(settingsFile));
     QApplication app(argc, argv);
     // A logout, a kill or a service manager's stop closes the clock as Esc does, which gives
     // the screen saver back, and ends the program as closing the setup window does.
@@ -78,9 +75,6 @@ int main(int argc, char *argv[])
     InitializeSettingsStore();
 
     ApplyCommandLine(line, settingsFile);
-    // The kinds of picture that wait for Qt's reader decode while the windows are built.
-    if (AppConfig->StartsClockDirectly() && FileExists(AppConfig->BackgroundImage))
-        PrefetchPicture(AppConfig->BackgroundImage);
     Application->Initialize();
     Application->ShowMainForm = false;
     Application->CreateForm(frmConfig);

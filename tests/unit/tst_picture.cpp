@@ -4,13 +4,10 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdlib>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -62,8 +59,6 @@ private slots:
     void decodesScaled();
     void loadsBuiltInResources_data();
     void loadsBuiltInResources();
-    void prefetchIsTakenOnceByItsPath();
-    void prefetchBeforeTheApplicationReadsOnlyJpeg();
 };
 
 void TestPicture::decodesPictures_data()
@@ -334,64 +329,6 @@ void TestPicture::loadsBuiltInResources()
     const Picture picture = LoadPicture(path);
     QCOMPARE(picture.image.size(), size);
     QCOMPARE(picture.dotsPerInchX, 0.0); // shown at pixel size
-}
-
-void TestPicture::prefetchIsTakenOnceByItsPath()
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("background.jpg"));
-    QVERIFY(QFile::copy(Fixture("quadrants.jpg"), path));
-
-    // Another path's load does not take it, and reads its own file.
-    PrefetchPicture(path);
-    QCOMPARE(LoadPicture(Fixture("gray.jpg")).image.size(), QSize(40, 30));
-
-    const Picture prefetched = LoadPicture(path);
-    QCOMPARE(prefetched.image.size(), QSize(64, 48));
-    QVERIFY2(Near(prefetched.image.pixelColor(8, 6), QColor(255, 0, 0)),
-             Describe(prefetched.image.pixelColor(8, 6)).constData());
-    // Only that one load takes it: the next reads the file as it is now.
-    QVERIFY(QFile::remove(path));
-    QVERIFY(QFile::copy(Fixture("gray.jpg"), path));
-    QCOMPARE(LoadPicture(path).image.size(), QSize(40, 30));
-
-    // A prefetch that fails gives the failure, as the load itself would.
-    const QString missing = dir.filePath(QStringLiteral("missing.jpg"));
-    PrefetchPicture(missing);
-    QVERIFY(LoadPicture(missing).IsNull());
-}
-
-void TestPicture::prefetchBeforeTheApplicationReadsOnlyJpeg()
-{
-    SetApplicationlessPrefetchForTesting(true);
-    const auto restore = qScopeGuard([] { SetApplicationlessPrefetchForTesting(false); });
-    QTemporaryDir dir;
-    const QString jpeg = dir.filePath(QStringLiteral("background.jpg"));
-    const QString png = dir.filePath(QStringLiteral("background.png"));
-    QVERIFY(QFile::copy(Fixture("quadrants.jpg"), jpeg));
-    QVERIFY(QFile::copy(Fixture("sample.png"), png));
-
-    // A JPEG is read ahead, and a second prefetch of it keeps the one under way.
-    QVERIFY(PrefetchPicture(jpeg));
-    QVERIFY(PrefetchPicture(jpeg));
-    const Picture prefetched = LoadPicture(jpeg);
-    QCOMPARE(prefetched.image.size(), QSize(64, 48));
-    QVERIFY2(Near(prefetched.image.pixelColor(8, 6), QColor(255, 0, 0)),
-             Describe(prefetched.image.pixelColor(8, 6)).constData());
-
-    // Another kind is left to its load, which decodes it as ever; a missing file too.
-    QVERIFY(!PrefetchPicture(png));
-    QCOMPARE(LoadPicture(png).image.size(), QSize(20, 10));
-    QVERIFY(!PrefetchPicture(dir.filePath(QStringLiteral("missing.jpg"))));
-    // A pipe is not opened to look, which would wait for a writer.
-    const QString pipe = dir.filePath(QStringLiteral("pipe.jpg"));
-    QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    QVERIFY(!PrefetchPicture(pipe));
-
-    // Once the application is there, every kind is read ahead.
-    SetApplicationlessPrefetchForTesting(false);
-    QVERIFY(PrefetchPicture(png));
-    QVERIFY(!LoadPicture(png).IsNull());
 }
 
 QTEST_GUILESS_MAIN(TestPicture)
