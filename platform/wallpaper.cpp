@@ -95,9 +95,8 @@ void TWallPaper::PictureChanged()
 {
     m_cache = QPixmap(); // an old picture's pixels are never drawn again
     setAttribute(Qt::WA_OpaquePaintEvent, DrawsPicture() && !m_image.Image().hasAlphaChannel());
-    // A successful load redraws the whole control; emptying it does not.
-    if (!m_image.Empty())
-        update();
+    // Emptied too: what was drawn of the old picture gives way to what the parent shows.
+    update();
 }
 
 bool TWallPaper::DrawsPicture() const

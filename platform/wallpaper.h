@@ -73,7 +73,8 @@ enum TImagePosition { ipTiled };
 /// the clock window's black - shows through. A picture with transparent parts shows its
 /// parent behind them.
 ///
-/// A successful load redraws the whole control at once; a failed one does not redraw it.
+/// Every change of its picture redraws the whole control at once, a load that failed and
+/// emptied it too: no part of an old picture stays on the screen beside what is drawn anew.
 ///
 /// The tiled area is composed once into a cached pixmap of the control's size, rebuilt only
 /// when the picture, the size or the screen's pixels per inch change; painting copies the

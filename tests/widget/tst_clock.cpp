@@ -112,11 +112,40 @@ TLocalTime At(int hour, int minute, int second, int millisecond = 0)
     return TLocalTime{hour, minute, second, millisecond};
 }
 
-void WritePicture(const QString &path, int side)
+void WritePicture(const QString &path, int side, QColor colour = Qt::darkCyan)
 {
     QImage image(side, side, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
+    image.fill(colour);
     QVERIFY(image.save(path, "PNG"));
+}
+
+// The window as it is on the screen, not rendered afresh.
+QImage OnScreen(QWidget *window)
+{
+    return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+int CountPixels(const QImage &image, QRgb colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixel(x, y) == colour;
+    return count;
+}
+
+// The first pixel of the background, outside every label, that is not `expected`'s; empty
+// where there is none.
+QString BackgroundDifference(const TfrmClock &clock, const QImage &shown, const QImage &expected)
+{
+    QRegion labels;
+    for (const QWidget *label : clock.WallPaper1->findChildren<QWidget *>())
+        labels += QRect(label->mapTo(&clock, QPoint(0, 0)), label->size());
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (!labels.contains(QPoint(x, y)) && shown.pixel(x, y) != expected.pixel(x, y))
+                return QStringLiteral("pixel %1, %2").arg(x).arg(y);
+    return {};
 }
 
 } // namespace
@@ -140,6 +169,7 @@ private slots:
     void randomPick();
     void pictureAddedWhileRunning();
     void firstBackground();
+    void failedPickLeavesNoTraceOfTheOldPicture();
     void digitSearchLimit_data();
     void digitSearchLimit();
     void digitSearchMeasuresTheRow_data();
@@ -498,6 +528,36 @@ void TestClock::firstBackground()
     AppConfig->BackgroundImage = PictureFolder();
     Create();
     QCOMPARE(Background(), QSize(10, 10));
+}
+
+// A scheduled pick of a file that is no picture: the whole window shows at once what the
+// empty background shows, the window's black, and no digit stands on a box of it.
+void TestClock::failedPickLeavesNoTraceOfTheOldPicture()
+{
+    const QRgb magenta = qRgb(255, 0, 255);
+    WritePicture(m_dir.filePath("old.png"), 64, QColor::fromRgb(magenta));
+    QDir().mkpath(PictureFolder());
+    QFile notes(PictureFolder() + "/notes.txt");
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write("not a picture");
+    notes.close();
+    AppConfig->BackgroundImage = m_dir.filePath("old.png");
+    AppConfig->RandomIndex = 1; // every minute
+    m_now = At(10, 4, 30);
+    TfrmClock *clock = Create();
+    Show(clock);
+    QVERIFY(QTest::qWaitForWindowExposed(clock));
+    QTRY_VERIFY(CountPixels(OnScreen(clock), magenta) > 0);
+
+    m_now = At(10, 5, 0);
+    clock->Timer1Timer(); // picks, fails, shows the new digits
+    QVERIFY(clock->WallPaper1->AdvImage()->Empty());
+    const QImage shown = OnScreen(clock);
+    QCOMPARE(CountPixels(shown, magenta), 0);
+    QCOMPARE(shown.pixel(4, 4), qRgb(0, 0, 0));
+    QImage black(shown.size(), QImage::Format_RGB32);
+    black.fill(Qt::black);
+    QCOMPARE(BackgroundDifference(*clock, shown, black), QString());
 }
 
 void TestClock::digitSearchLimit_data()

@@ -24,6 +24,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -146,6 +147,7 @@ private slots:
     void realPictureDialogFitsListAndPreview();
     void pictureChoiceGoesToTheEditAndThePreview_data();
     void pictureChoiceGoesToTheEditAndThePreview();
+    void unreadableChoiceLeavesNoTraceOfTheOldPicture();
     void cancelChangesNothing_data();
     void cancelChangesNothing();
 
@@ -586,6 +588,44 @@ void tst_SetupDialogs::pictureChoiceGoesToTheEditAndThePreview()
     QCOMPARE(AppConfig->BackgroundImage, storedBefore); // until the controls are copied back
     window->ControlsToConfig();
     QCOMPARE(AppConfig->BackgroundImage, QFileInfo(file).absoluteFilePath());
+}
+
+// What is on the screen, not a rendering afresh: after the choice of a file that is no
+// picture the preview shows what an empty picture control shows, the panel's colour, at
+// once and after a redraw, and no message.
+void tst_SetupDialogs::unreadableChoiceLeavesNoTraceOfTheOldPicture()
+{
+    const QRgb magenta = qRgb(255, 0, 255);
+    QImage old(30, 30, QImage::Format_RGB32);
+    old.fill(magenta);
+    QVERIFY(old.save(m_folder->filePath(QStringLiteral("old.png"))));
+    QFile notes(m_folder->filePath(QStringLiteral("notes.jpg")));
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write("this is no picture at all");
+    notes.close();
+    AppConfig->BackgroundImage = m_folder->filePath(QStringLiteral("old.png"));
+    const auto window = createWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const QRect preview(window->WallPaper1->mapTo(window.get(), QPoint(0, 0)), window->WallPaper1->size());
+    const auto shownPreview = [&] {
+        return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32).copy(preview);
+    };
+    QTRY_COMPARE(shownPreview().pixel(1, 1), magenta);
+
+    answerDialogs([&](const DialogRequest &) { return ChoseFile(notes.fileName()); });
+    window->btLoadImage->click();
+    QCoreApplication::processEvents();
+    QVERIFY(window->WallPaper1->AdvImage()->Empty());
+    const QRgb panel = ColorToQColor(window->Panel1->Color()).rgb();
+    for (const char *when : {"at once", "after a redraw"}) {
+        const QImage shown = shownPreview();
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                QVERIFY2(shown.pixel(x, y) != magenta, when);
+        QCOMPARE(shown.pixel(1, 1), panel);
+        window->repaint();
+    }
+    QVERIFY(m_boxes.empty());
 }
 
 // ---- Cancel ----------------------------------------------------------------------------------

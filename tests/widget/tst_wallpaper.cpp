@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QTest>
 
 #include <stdexcept>
@@ -91,7 +92,8 @@ private slots:
     void naturalSizeFollowsResolution();
     void drawsNothingWithoutPicture();
     void drawsNothingForZeroNaturalSize();
-    void failedLoadEmptiesWithoutRedrawing();
+    void failedLoadRedrawsTheWholeControl_data();
+    void failedLoadRedrawsTheWholeControl();
     void loadTellsTheOwnerOfChangesOnly();
     void successfulLoadRedrawsWholeControl();
     void cacheRebuiltOnlyOnChange();
@@ -218,10 +220,27 @@ void TestWallPaper::drawsNothingForZeroNaturalSize()
     QCOMPARE(scene.Grab().pixel(10, 10), kBehind);
 }
 
-void TestWallPaper::failedLoadEmptiesWithoutRedrawing()
+void TestWallPaper::failedLoadRedrawsTheWholeControl_data()
 {
+    QTest::addColumn<QString>("path");
+    QTest::newRow("missing file") << QStringLiteral("/no/such/picture.jpg");
+    QTest::newRow("folder") << QStringLiteral(QUORVANE_TEST_DATA "/pictures");
+    QTest::newRow("header beyond the limit") << QStringLiteral(QUORVANE_TEST_DATA "/pictures/huge_30000x30000.jpg");
+    QTest::newRow("no picture") << QStringLiteral(QUORVANE_TEST_DATA "/settings/full.ini");
+}
+
+// What is on the screen, not a fresh rendering: a failed load must leave no part of the old
+// picture there, also where nothing else changes.
+void TestWallPaper::failedLoadRedrawsTheWholeControl()
+{
+    QFETCH(QString, path);
+
     QWidget parent;
     parent.resize(40, 30);
+    QPalette palette = parent.palette();
+    palette.setColor(QPalette::Window, QColor::fromRgb(kBehind));
+    parent.setPalette(palette);
+    parent.setAutoFillBackground(true);
     auto *wallPaper = new CountingWallPaper(&parent);
     wallPaper->resize(40, 30);
     wallPaper->AdvImage()->SetImage(PositionPicture(8, 8));
@@ -229,19 +248,20 @@ void TestWallPaper::failedLoadEmptiesWithoutRedrawing()
     QVERIFY(QTest::qWaitForWindowExposed(&parent));
     QTRY_VERIFY(wallPaper->paints > 0);
     QVERIFY(wallPaper->testAttribute(Qt::WA_OpaquePaintEvent));
+    const auto onScreen = [&] { return parent.screen()->grabWindow(parent.winId()).toImage().convertToFormat(QImage::Format_RGB32); };
+    QCOMPARE(onScreen().pixel(3, 3), PositionPicture(8, 8).pixel(3, 3));
 
-    for (const char *path : {"/no/such/picture.jpg", QUORVANE_TEST_DATA "/pictures", QUORVANE_TEST_DATA "/pictures/huge_30000x30000.jpg"}) {
-        wallPaper->AdvImage()->SetImage(PositionPicture(8, 8));
-        QCoreApplication::processEvents();
-        const int paints = wallPaper->paints;
-        QVERIFY(!wallPaper->AdvImage()->LoadFromFile(QString::fromUtf8(path)));
-        QVERIFY2(wallPaper->AdvImage()->Empty(), path);
-        QCoreApplication::processEvents();
-        QCOMPARE(wallPaper->paints, paints);
-        QVERIFY(!wallPaper->testAttribute(Qt::WA_OpaquePaintEvent));
-    }
-    // What is painted afterwards (here: the whole control) shows no trace of the old picture.
-    QCOMPARE(parent.grab().toImage().pixel(3, 3), parent.palette().color(QPalette::Window).rgb());
+    const int paints = wallPaper->paints;
+    QVERIFY(!wallPaper->AdvImage()->LoadFromFile(path));
+    QVERIFY(wallPaper->AdvImage()->Empty());
+    QVERIFY(!wallPaper->testAttribute(Qt::WA_OpaquePaintEvent));
+    QTRY_VERIFY(wallPaper->paints > paints);
+    QCOMPARE(wallPaper->lastExposed, wallPaper->rect());
+    const QImage shown = onScreen();
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) != kBehind)
+                QFAIL(qPrintable(QStringLiteral("pixel %1, %2 is not the parent's").arg(x).arg(y)));
 }
 
 void TestWallPaper::loadTellsTheOwnerOfChangesOnly()
