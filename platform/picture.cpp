@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/picture.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -27,6 +28,69 @@ namespace {
 constexpr int kMaxJpegScans = 200;
 // libjpeg's own working memory (coefficient buffers of progressive files, mostly).
 constexpr long kMaxJpegWorkingBytes = 1024L * 1024 * 1024;
+// The longest signature of the kinds read, PNG's.
+constexpr qint64 kSignatureBytes = 8;
+
+// ---- The bytes of a picture ----------------------------------------------------------
+
+// A picture's bytes, a file's or memory's, as long as they were when the load began (a file
+// that is still growing is cut there), telling whether a reader came up against their end.
+// Qt's BMP reader stops at the end of the data and reports success, the rows it never reached
+// left as the memory held them, and its GIF reader gives the frame read so far: for those two,
+// such a read is a file cut short. Opened unbuffered, so that each read is the reader's own.
+class PictureBytes final : public QIODevice {
+public:
+    PictureBytes(QIODevice &source, qint64 size) : m_source(source), m_size(size) {}
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_size; }
+    /// A read got fewer bytes than it asked for.
+    bool ReadShort() const { return m_readShort; }
+    /// A read found no bytes left.
+    bool ReadPastTheEnd() const { return m_readPastTheEnd; }
+    void ForgetReads() { m_readShort = m_readPastTheEnd = false; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 wanted = std::clamp<qint64>(m_size - pos(), 0, maxSize);
+        qint64 count = 0;
+        if (wanted > 0) {
+            if (m_source.pos() != pos() && !m_source.seek(pos()))
+                return -1;
+            count = m_source.read(data, wanted);
+            if (count < 0)
+                return -1;
+        }
+        m_readShort = m_readShort || count < maxSize;
+        m_readPastTheEnd = m_readPastTheEnd || (count == 0 && maxSize > 0);
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QIODevice &m_source;
+    const qint64 m_size;
+    bool m_readShort = false;
+    bool m_readPastTheEnd = false;
+};
+
+enum class PictureKind { None, Jpeg, QtReader };
+
+// The kinds the program reads start with a signature of their own; anything else is refused
+// before it is read any further. Qt's reader then looks at the last four again, in its own way.
+PictureKind KindOf(const QByteArray &head)
+{
+    const auto startsWith = [&head](const char *signature, qsizetype length) {
+        return head.size() >= length && std::memcmp(head.constData(), signature, size_t(length)) == 0;
+    };
+    if (startsWith("\xFF\xD8\xFF", 3))
+        return PictureKind::Jpeg;
+    const bool icon = head.size() >= 4 && head[0] == 0 && head[1] == 0 && (head[2] == 1 || head[2] == 2) && head[3] == 0;
+    if (startsWith("\x89PNG\r\n\x1A\n", 8) || startsWith("GIF87a", 6) || startsWith("GIF89a", 6)
+        || startsWith("BM", 2) || icon)
+        return PictureKind::QtReader;
+    return PictureKind::None;
+}
 
 // ---- JPEG through libjpeg ------------------------------------------------------------
 
@@ -35,10 +99,19 @@ struct JpegError {
     std::jmp_buf jump;
 };
 
+// Feeds libjpeg from the picture's bytes a block at a time, so that the file is never held
+// whole and a decode that stops early reads no further.
+struct JpegSource {
+    jpeg_source_mgr manager; // first: libjpeg hands back a pointer to it
+    QIODevice *bytes = nullptr;
+    std::array<JOCTET, 64 * 1024> buffer;
+};
+
 struct JpegDecoder {
     jpeg_decompress_struct info{};
     JpegError error{};
     jpeg_progress_mgr progress{};
+    JpegSource source{};
 };
 
 struct JpegDecoderDeleter {
@@ -70,6 +143,39 @@ void OnJpegProgress(j_common_ptr info)
         OnJpegError(info);
 }
 
+void InitJpegSource(j_decompress_ptr) {}
+void TermJpegSource(j_decompress_ptr) {}
+
+boolean FillJpegSource(j_decompress_ptr info)
+{
+    auto *source = reinterpret_cast<JpegSource *>(info->src);
+    qint64 count = source->bytes->read(reinterpret_cast<char *>(source->buffer.data()), qint64(source->buffer.size()));
+    if (count <= 0) {
+        // As libjpeg's own sources do at the end: an end marker, and the warning, which ends
+        // the decode (OnJpegMessage).
+        WARNMS(info, JWRN_JPEG_EOF);
+        source->buffer[0] = 0xFF;
+        source->buffer[1] = JPEG_EOI;
+        count = 2;
+    }
+    source->manager.next_input_byte = source->buffer.data();
+    source->manager.bytes_in_buffer = std::size_t(count);
+    return TRUE;
+}
+
+void SkipJpegSource(j_decompress_ptr info, long count)
+{
+    jpeg_source_mgr &source = *info->src;
+    if (count <= 0)
+        return;
+    while (count > long(source.bytes_in_buffer)) {
+        count -= long(source.bytes_in_buffer);
+        FillJpegSource(info);
+    }
+    source.next_input_byte += count;
+    source.bytes_in_buffer -= std::size_t(count);
+}
+
 // Each step below runs libjpeg under its own setjmp and holds nothing with a destructor, so
 // the longjmp of an error crosses only C frames and skips no C++ clean-up.
 
@@ -87,12 +193,18 @@ bool JpegCreate(JpegDecoder &decoder)
     return true;
 }
 
-bool JpegReadHeader(JpegDecoder &decoder, const QByteArray &bytes)
+bool JpegReadHeader(JpegDecoder &decoder, QIODevice &bytes)
 {
     if (setjmp(decoder.error.jump))
         return false;
-    jpeg_mem_src(&decoder.info, reinterpret_cast<const unsigned char *>(bytes.constData()),
-                 static_cast<unsigned long>(bytes.size()));
+    JpegSource &source = decoder.source;
+    source.bytes = &bytes;
+    source.manager.init_source = InitJpegSource;
+    source.manager.fill_input_buffer = FillJpegSource;
+    source.manager.skip_input_data = SkipJpegSource;
+    source.manager.resync_to_restart = jpeg_resync_to_restart;
+    source.manager.term_source = TermJpegSource;
+    decoder.info.src = &source.manager;
     return jpeg_read_header(&decoder.info, TRUE) == JPEG_HEADER_OK;
 }
 
@@ -171,11 +283,6 @@ QImage AllocateImage(int width, int height, QImage::Format format)
     return QImage(width, height, format);
 }
 
-bool IsJpeg(const QByteArray &bytes)
-{
-    return bytes.size() >= 3 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xD8 && uchar(bytes[2]) == 0xFF;
-}
-
 double JfifDotsPerInch(const jpeg_decompress_struct &info, UINT16 density)
 {
     if (!info.saw_JFIF_marker || density == 0)
@@ -187,7 +294,28 @@ double JfifDotsPerInch(const jpeg_decompress_struct &info, UINT16 density)
     }
 }
 
-Picture DecodeJpeg(const QByteArray &bytes, QSize maxSize)
+// The output kind: QImage's own words straight from libjpeg where it can write them.
+QImage::Format SetJpegOutputKind(jpeg_decompress_struct &info)
+{
+    if (info.jpeg_color_space == JCS_GRAYSCALE) {
+        info.out_color_space = JCS_GRAYSCALE;
+        return QImage::Format_Grayscale8;
+    }
+    if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) {
+        info.out_color_space = JCS_CMYK;
+        return QImage::Format_RGB32;
+    }
+#if defined(JCS_ALPHA_EXTENSIONS)
+    // Straight into QImage's 0xffRRGGBB words, the alpha byte set to 0xff by libjpeg.
+    info.out_color_space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+    return QImage::Format_RGB32;
+#else
+    info.out_color_space = JCS_RGB;
+    return QImage::Format_RGB888;
+#endif
+}
+
+Picture DecodeJpeg(QIODevice &bytes, QSize maxSize)
 {
     JpegDecoderPtr decoder(new JpegDecoder);
     if (!JpegCreate(*decoder) || !JpegReadHeader(*decoder, bytes))
@@ -201,23 +329,8 @@ Picture DecodeJpeg(const QByteArray &bytes, QSize maxSize)
         info.scale_num = 1;
         info.scale_denom = unsigned(JpegScaleDenominator(QSize(int(info.image_width), int(info.image_height)), maxSize));
     }
-
-    QImage::Format format = QImage::Format_RGB32;
-    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
-    if (info.jpeg_color_space == JCS_GRAYSCALE) {
-        info.out_color_space = JCS_GRAYSCALE;
-        format = QImage::Format_Grayscale8;
-    } else if (cmyk) {
-        info.out_color_space = JCS_CMYK;
-    } else {
-#if defined(JCS_ALPHA_EXTENSIONS)
-        // Straight into QImage's 0xffRRGGBB words, the alpha byte set to 0xff by libjpeg.
-        info.out_color_space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRA : JCS_EXT_ARGB;
-#else
-        info.out_color_space = JCS_RGB;
-        format = QImage::Format_RGB888;
-#endif
-    }
+    const QImage::Format format = SetJpegOutputKind(info);
+    const bool cmyk = info.out_color_space == JCS_CMYK;
     if (!JpegCalcOutputDimensions(*decoder))
         return {};
 
@@ -255,62 +368,32 @@ void LimitQtReaderAllocation()
     (void)once;
 }
 
-// Bytes in memory that tell whether a reader came up against their end. Qt's BMP reader
-// stops at the end of the data and reports success, the rows it never reached left as the
-// memory held them, and its GIF reader gives the frame read so far: for those two, such a
-// read is a file cut short. Opened unbuffered, so that each read is the reader's own.
-class EndWatchingBuffer final : public QIODevice {
-public:
-    explicit EndWatchingBuffer(const QByteArray &bytes) : m_bytes(bytes) {}
-    bool isSequential() const override { return false; }
-    qint64 size() const override { return m_bytes.size(); }
-    /// A read got fewer bytes than it asked for.
-    bool ReadShort() const { return m_readShort; }
-    /// A read found no bytes left.
-    bool ReadPastTheEnd() const { return m_readPastTheEnd; }
-    void ForgetReads() { m_readShort = m_readPastTheEnd = false; }
+double ResolutionOf(int dotsPerMeter)
+{
+    return dotsPerMeter > 0 ? dotsPerMeter * 0.0254 : 0;
+}
 
-protected:
-    qint64 readData(char *data, qint64 maxSize) override
-    {
-        const qint64 count = std::clamp<qint64>(m_bytes.size() - pos(), 0, maxSize);
-        m_readShort = m_readShort || count < maxSize;
-        m_readPastTheEnd = m_readPastTheEnd || (count == 0 && maxSize > 0);
-        std::memcpy(data, m_bytes.constData() + pos(), size_t(count));
-        return count;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    const QByteArray m_bytes;
-    bool m_readShort = false;
-    bool m_readPastTheEnd = false;
-};
-
-Picture DecodeWithQt(const QByteArray &bytes)
+Picture DecodeWithQt(PictureBytes &bytes)
 {
     LimitQtReaderAllocation();
-    EndWatchingBuffer buffer(bytes);
-    if (!buffer.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return {};
-    const QByteArray format = QImageReader::imageFormat(&buffer);
+    const QByteArray format = QImageReader::imageFormat(&bytes);
     // Only the kinds the program offers; Qt's other readers stay out of reach of any file.
     if (format != "png" && format != "bmp" && format != "gif" && format != "ico")
         return {};
-    buffer.seek(0);
-    QImageReader reader(&buffer, format);
+    bytes.seek(0);
+    QImageReader reader(&bytes, format);
     reader.setDecideFormatFromContent(false);
     reader.setAutoTransform(false);
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > kMaxPicturePixels)
         return {};
     QImage image;
-    buffer.ForgetReads();
+    bytes.ForgetReads();
     if (!reader.read(&image) || image.isNull())
         return {};
     // A GIF's last chunk comes short of what its reader asks for: only a read that found
     // nothing at all tells there.
-    if ((format == "bmp" && buffer.ReadShort()) || (format == "gif" && buffer.ReadPastTheEnd()))
+    if ((format == "bmp" && bytes.ReadShort()) || (format == "gif" && bytes.ReadPastTheEnd()))
         return {};
     if (qint64(image.width()) * image.height() > kMaxPicturePixels)
         return {};
@@ -319,47 +402,69 @@ Picture DecodeWithQt(const QByteArray &bytes)
     // Qt gives a picture without a stated resolution its default: that counts as none.
     const QImage plain(1, 1, QImage::Format_RGB32);
     if (image.dotsPerMeterX() != plain.dotsPerMeterX() || image.dotsPerMeterY() != plain.dotsPerMeterY()) {
-        if (image.dotsPerMeterX() > 0 && image.dotsPerMeterY() > 0) {
-            picture.dotsPerInchX = image.dotsPerMeterX() * 0.0254;
-            picture.dotsPerInchY = image.dotsPerMeterY() * 0.0254;
-        }
+        picture.dotsPerInchX = ResolutionOf(image.dotsPerMeterX());
+        picture.dotsPerInchY = ResolutionOf(image.dotsPerMeterY());
+        if (!(picture.dotsPerInchX > 0 && picture.dotsPerInchY > 0))
+            picture.dotsPerInchX = picture.dotsPerInchY = 0;
     }
     picture.image = std::move(image);
     return picture;
 }
 
-Picture Decode(const QByteArray &bytes, QSize maxSize)
+// ---- Either kind ---------------------------------------------------------------------
+
+Picture Decode(PictureBytes &bytes, QSize maxSize)
 {
-    if (bytes.isEmpty())
+    if (!bytes.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return {};
-    try {
-        Picture picture = IsJpeg(bytes) ? DecodeJpeg(bytes, maxSize) : DecodeWithQt(bytes);
-        if (picture.IsNull() || !maxSize.isValid())
-            return picture;
-        const QSize fitted = FittedPictureSize(picture.image.size(), maxSize);
-        if (fitted != picture.image.size())
-            picture.image = picture.image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const PictureKind kind = KindOf(bytes.read(kSignatureBytes));
+    if (kind == PictureKind::None || !bytes.seek(0))
+        return {};
+    Picture picture = kind == PictureKind::Jpeg ? DecodeJpeg(bytes, maxSize) : DecodeWithQt(bytes);
+    if (picture.IsNull() || !maxSize.isValid())
         return picture;
-    } catch (const std::bad_alloc &) {
-        return {};
-    }
+    const QSize fitted = FittedPictureSize(picture.image.size(), maxSize);
+    if (fitted != picture.image.size())
+        picture.image = picture.image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return picture;
 }
 
-QByteArray ReadPictureFile(const QString &path)
+Picture DecodeData(const QByteArray &data, QSize maxSize)
+{
+    if (data.isEmpty())
+        return {};
+    QBuffer buffer;
+    buffer.setData(data); // shared, not copied
+    if (!buffer.open(QIODevice::ReadOnly))
+        return {};
+    PictureBytes bytes(buffer, data.size());
+    return Decode(bytes, maxSize);
+}
+
+Picture DecodeFile(const QString &path, QSize maxSize)
 {
     // isFile() is false for folders, devices and pipes, which could never end or never hold a picture.
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.isFile())
+    if (path.isEmpty() || !QFileInfo(path).isFile())
         return {};
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return {};
-    // Read as long as the file was when opened: read(n) sets aside n bytes at once, so the
-    // size comes first, and a file that is still growing is cut there.
     const qint64 size = file.size();
     if (size <= 0 || size > kMaxPictureFileBytes)
         return {};
-    return file.read(size);
+    PictureBytes bytes(file, size);
+    return Decode(bytes, maxSize);
+}
+
+// Memory that runs out while a picture loads is that picture's failure.
+template <typename Load>
+Picture NullOnBadAlloc(Load load)
+{
+    try {
+        return load();
+    } catch (const std::bad_alloc &) {
+        return {};
+    }
 }
 
 } // namespace
@@ -388,34 +493,26 @@ int JpegScaleDenominator(QSize sourceSize, QSize maxSize)
     return 1;
 }
 
-Picture LoadPictureFromData(const QByteArray &bytes)
-{
-    return Decode(bytes, QSize());
-}
-
 Picture LoadPicture(const QString &path)
 {
-    try {
-        return LoadPictureFromData(ReadPictureFile(path));
-    } catch (const std::bad_alloc &) {
-        return {};
-    }
+    return NullOnBadAlloc([&] { return DecodeFile(path, QSize()); });
 }
 
-Picture LoadPictureScaledFromData(const QByteArray &bytes, QSize maxSize)
+Picture LoadPictureFromData(const QByteArray &bytes)
 {
-    if (maxSize.isEmpty())
-        return {};
-    return Decode(bytes, maxSize);
+    return NullOnBadAlloc([&] { return DecodeData(bytes, QSize()); });
 }
 
 Picture LoadPictureScaled(const QString &path, QSize maxSize)
 {
     if (maxSize.isEmpty())
         return {};
-    try {
-        return LoadPictureScaledFromData(ReadPictureFile(path), maxSize);
-    } catch (const std::bad_alloc &) {
+    return NullOnBadAlloc([&] { return DecodeFile(path, maxSize); });
+}
+
+Picture LoadPictureScaledFromData(const QByteArray &bytes, QSize maxSize)
+{
+    if (maxSize.isEmpty())
         return {};
-    }
+    return NullOnBadAlloc([&] { return DecodeData(bytes, maxSize); });
 }

@@ -22,10 +22,12 @@ struct Picture {
 };
 
 /// Loads a picture file: JPEG (decoded by libjpeg), BMP, GIF (first frame), ICO (first
-/// image) or PNG, told apart by their content, not their name. Qt resource paths (":/...")
-/// are read like files. Every failure - a missing file, a folder, an empty or oversized
-/// file, a file that is no picture of these kinds, a corrupt or truncated one, a picture
-/// beyond kMaxPicturePixels - gives a null picture. Never throws.
+/// image) or PNG, told apart by their first bytes, not their name; a file that starts like
+/// none of them is refused without reading further. The file is read as it is decoded, never
+/// held whole. Qt resource paths (":/...") are read like files. Every failure - a missing
+/// file, a folder, an empty or oversized file, a file that is no picture of these kinds, a
+/// corrupt or truncated one, a picture beyond kMaxPicturePixels - gives a null picture.
+/// Never throws.
 ///
 /// JPEG pictures come as QImage::Format_RGB32 (grayscale ones as Format_Grayscale8); the
 /// others in the format Qt's reader gives. EXIF orientation is not applied.

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/picture.h"
+#include "tests/common/process_memory.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -59,6 +60,8 @@ private slots:
     void decodesScaled();
     void loadsBuiltInResources_data();
     void loadsBuiltInResources();
+    void refusesANonPictureFromItsFirstBytes_data();
+    void refusesANonPictureFromItsFirstBytes();
 };
 
 void TestPicture::decodesPictures_data()
@@ -329,6 +332,35 @@ void TestPicture::loadsBuiltInResources()
     const Picture picture = LoadPicture(path);
     QCOMPARE(picture.image.size(), size);
     QCOMPARE(picture.dotsPerInchX, 0.0); // shown at pixel size
+}
+
+void TestPicture::refusesANonPictureFromItsFirstBytes_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::newRow("zeros") << QByteArray(16, '\0');
+    QTest::newRow("text") << QByteArray("Notes for the weekend\n");
+    QTest::newRow("a web page") << QByteArray("<!DOCTYPE html>\n<html>");
+    QTest::newRow("a program") << QByteArray("\x7F" "ELF\x02\x01\x01", 7);
+    QTest::newRow("jpeg's first two bytes only") << QByteArray("\xFF\xD8\x00", 3);
+}
+
+// A large file that is no picture costs a look at its first bytes, not a read of all of it.
+void TestPicture::refusesANonPictureFromItsFirstBytes()
+{
+    QFETCH(QByteArray, head);
+
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("backup.jpg")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(head);
+    QVERIFY(file.resize(64LL * 1024 * 1024)); // the rest a hole: no disk space taken
+    file.close();
+
+    const qint64 before = BytesRead();
+    QVERIFY(LoadPicture(file.fileName()).IsNull());
+    QVERIFY(LoadPictureScaled(file.fileName(), QSize(100, 100)).IsNull());
+    const qint64 read = BytesRead() - before;
+    QVERIFY2(read < 64 * 1024, qPrintable(QStringLiteral("%1 bytes read").arg(read)));
 }
 
 QTEST_GUILESS_MAIN(TestPicture)
