@@ -92,6 +92,14 @@ PictureKind KindOf(const QByteArray &head)
     return PictureKind::None;
 }
 
+// The part a load keeps: at least a pixel, at most the whole picture.
+QSize PartKept(const PicturePart &part, QSize size, double dotsPerInchX, double dotsPerInchY)
+{
+    if (!part)
+        return size;
+    return part(size, dotsPerInchX, dotsPerInchY).boundedTo(size).expandedTo(QSize(1, 1));
+}
+
 // ---- JPEG through libjpeg ------------------------------------------------------------
 
 struct JpegError {
@@ -117,7 +125,8 @@ struct JpegDecoder {
 struct JpegDecoderDeleter {
     void operator()(JpegDecoder *decoder) const noexcept
     {
-        jpeg_destroy_decompress(&decoder->info); // safe also when creation failed: mem is null
+        // Also ends a decode stopped before its last row; safe when creation failed (mem is null).
+        jpeg_destroy_decompress(&decoder->info);
         delete decoder;
     }
 };
@@ -216,42 +225,73 @@ bool JpegCalcOutputDimensions(JpegDecoder &decoder)
     return true;
 }
 
-// CMYK rows arrive in `cmykRow` and are converted into the image's lines; every other
-// kind is decoded straight into the image's lines.
-bool JpegDecompress(JpegDecoder &decoder, uchar *bits, qsizetype bytesPerLine, JSAMPLE *cmykRow,
-                    bool adobeInverted)
+// Where the decoded rows go, and how much of each row and of the picture is decoded.
+struct JpegOutput {
+    uchar *bits = nullptr;
+    qsizetype bytesPerLine = 0;
+    JDIMENSION decodedWidth = 0; // the columns decoded: those kept and a margin (JpegDecodedWidth)
+    JDIMENSION keptWidth = 0;
+    JDIMENSION rows = 0;         // the rows decoded, from the top
+    JSAMPLE *cmykRow = nullptr;  // CMYK rows arrive here and are converted into the lines
+    bool adobeInverted = false;
+};
+
+// The columns to decode for `kept` of `width`. At the right end of a cropped row the upsampler
+// takes the row's last chroma sample for the next one: a margin of one iMCU column of the
+// widest sampling (4 × 8 pixels) keeps that edge out of the columns kept, which are then the
+// very pixels of a whole decode.
+JDIMENSION JpegDecodedWidth(JDIMENSION kept, JDIMENSION width)
+{
+    constexpr JDIMENSION kMargin = 32;
+    return kept >= width ? width : std::min(width, kept + kMargin);
+}
+
+void ConvertCmykRow(const JpegOutput &out, uchar *line)
+{
+    auto *pixels = reinterpret_cast<QRgb *>(line);
+    for (JDIMENSION x = 0; x < out.keptWidth; ++x) {
+        const JSAMPLE *p = out.cmykRow + 4 * x;
+        // Adobe's files store the inks inverted: the value is then the light left.
+        const unsigned c = out.adobeInverted ? p[0] : 255u - p[0];
+        const unsigned m = out.adobeInverted ? p[1] : 255u - p[1];
+        const unsigned y = out.adobeInverted ? p[2] : 255u - p[2];
+        const unsigned k = out.adobeInverted ? p[3] : 255u - p[3];
+        pixels[x] = qRgb(int(c * k / 255), int(m * k / 255), int(y * k / 255));
+    }
+}
+
+bool JpegDecompress(JpegDecoder &decoder, const JpegOutput &out)
 {
     if (setjmp(decoder.error.jump))
         return false;
     j_decompress_ptr info = &decoder.info;
     jpeg_start_decompress(info);
-    while (info->output_scanline < info->output_height) {
-        uchar *line = bits + qsizetype(info->output_scanline) * bytesPerLine;
-        if (cmykRow == nullptr) {
+    if (out.decodedWidth < info->output_width) {
+        JDIMENSION left = 0;
+        JDIMENSION width = out.decodedWidth;
+        jpeg_crop_scanline(info, &left, &width);
+        if (info->output_width != out.decodedWidth)
+            return false; // the lines were laid out for that width
+    }
+    while (info->output_scanline < out.rows) {
+        uchar *line = out.bits + qsizetype(info->output_scanline) * out.bytesPerLine;
+        if (out.cmykRow == nullptr) {
             // Several lines per call where the upsampler makes them together.
             std::array<JSAMPROW, 4> rows{};
             const JDIMENSION count = std::min<JDIMENSION>(
-                {JDIMENSION(rows.size()), JDIMENSION(info->rec_outbuf_height),
-                 info->output_height - info->output_scanline});
+                {JDIMENSION(rows.size()), JDIMENSION(info->rec_outbuf_height), out.rows - info->output_scanline});
             for (JDIMENSION i = 0; i < count; ++i)
-                rows[i] = line + qsizetype(i) * bytesPerLine;
+                rows[i] = line + qsizetype(i) * out.bytesPerLine;
             jpeg_read_scanlines(info, rows.data(), count);
             continue;
         }
-        JSAMPROW row = cmykRow;
+        JSAMPROW row = out.cmykRow;
         jpeg_read_scanlines(info, &row, 1);
-        auto *out = reinterpret_cast<QRgb *>(line);
-        for (JDIMENSION x = 0; x < info->output_width; ++x) {
-            const JSAMPLE *p = cmykRow + 4 * x;
-            // Adobe's files store the inks inverted: the value is then the light left.
-            const unsigned c = adobeInverted ? p[0] : 255u - p[0];
-            const unsigned m = adobeInverted ? p[1] : 255u - p[1];
-            const unsigned y = adobeInverted ? p[2] : 255u - p[2];
-            const unsigned k = adobeInverted ? p[3] : 255u - p[3];
-            out[x] = qRgb(int(c * k / 255), int(m * k / 255), int(y * k / 255));
-        }
+        ConvertCmykRow(out, line);
     }
-    jpeg_finish_decompress(info);
+    // A decode that stopped above the last row leaves the rest unread.
+    if (out.rows == info->output_height)
+        jpeg_finish_decompress(info);
     return true;
 }
 
@@ -262,13 +302,15 @@ void FreePixels(void *pixels)
 
 // A large picture's pixels in huge pages where the system offers them: filling fresh memory
 // costs a page fault every 4 KB, a third of the decoding time of a 24-megapixel photograph.
-QImage AllocateImage(int width, int height, QImage::Format format)
+// Lines hold at least `minBytesPerLine`, for a decoder that writes more columns than are kept.
+QImage AllocateImage(int width, int height, QImage::Format format, qsizetype minBytesPerLine = 0)
 {
+    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+    // QImage's alignment, 4 bytes.
+    const qsizetype bytesPerLine = (std::max(qsizetype(width) * depth / 8, minBytesPerLine) + 3) & ~qsizetype(3);
+    const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(height);
 #if defined(MADV_HUGEPAGE)
     constexpr std::size_t kHugePage = std::size_t(2) << 20;
-    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
-    const qsizetype bytesPerLine = (qsizetype(width) * depth / 8 + 3) & ~qsizetype(3); // QImage's alignment
-    const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(height);
     if (bytes >= 2 * kHugePage) {
         const std::size_t rounded = (bytes + kHugePage - 1) & ~(kHugePage - 1);
         if (void *pixels = std::aligned_alloc(kHugePage, rounded)) {
@@ -280,7 +322,15 @@ QImage AllocateImage(int width, int height, QImage::Format format)
         }
     }
 #endif
-    return QImage(width, height, format);
+    if (bytesPerLine == ((qsizetype(width) * depth / 8 + 3) & ~qsizetype(3)))
+        return QImage(width, height, format);
+    void *pixels = std::malloc(bytes);
+    if (pixels == nullptr)
+        return {};
+    QImage image(static_cast<uchar *>(pixels), width, height, bytesPerLine, format, FreePixels, pixels);
+    if (image.isNull())
+        std::free(pixels);
+    return image;
 }
 
 double JfifDotsPerInch(const jpeg_decompress_struct &info, UINT16 density)
@@ -315,41 +365,53 @@ QImage::Format SetJpegOutputKind(jpeg_decompress_struct &info)
 #endif
 }
 
-Picture DecodeJpeg(QIODevice &bytes, QSize maxSize)
+Picture DecodeJpeg(QIODevice &bytes, QSize maxSize, const PicturePart &part)
 {
     JpegDecoderPtr decoder(new JpegDecoder);
     if (!JpegCreate(*decoder) || !JpegReadHeader(*decoder, bytes))
         return {};
     jpeg_decompress_struct &info = decoder->info;
-    // The picture's own size decides, also for a scaled preview.
+    // The picture's own size decides, also for a scaled preview or a part.
     if (qint64(info.image_width) * info.image_height > kMaxPicturePixels)
         return {};
 
+    Picture picture;
+    picture.pixelSize = QSize(int(info.image_width), int(info.image_height));
+    picture.dotsPerInchX = JfifDotsPerInch(info, info.X_density);
+    picture.dotsPerInchY = JfifDotsPerInch(info, info.Y_density);
+    if (!(picture.dotsPerInchX > 0 && picture.dotsPerInchY > 0))
+        picture.dotsPerInchX = picture.dotsPerInchY = 0;
+
     if (maxSize.isValid()) {
         info.scale_num = 1;
-        info.scale_denom = unsigned(JpegScaleDenominator(QSize(int(info.image_width), int(info.image_height)), maxSize));
+        info.scale_denom = unsigned(JpegScaleDenominator(picture.pixelSize, maxSize));
     }
     const QImage::Format format = SetJpegOutputKind(info);
     const bool cmyk = info.out_color_space == JCS_CMYK;
     if (!JpegCalcOutputDimensions(*decoder))
         return {};
 
-    QImage image = AllocateImage(int(info.output_width), int(info.output_height), format);
+    const QSize output(int(info.output_width), int(info.output_height));
+    const QSize kept = maxSize.isValid() ? output : PartKept(part, output, picture.dotsPerInchX, picture.dotsPerInchY);
+    JpegOutput out;
+    out.keptWidth = JDIMENSION(kept.width());
+    out.decodedWidth = JpegDecodedWidth(out.keptWidth, info.output_width);
+    out.rows = JDIMENSION(kept.height());
+    const qsizetype decodedLine = cmyk ? 0 : qsizetype(out.decodedWidth) * info.out_color_components;
+    QImage image = AllocateImage(kept.width(), kept.height(), format, decodedLine);
     if (image.isNull())
         return {};
-    std::vector<JSAMPLE> cmykRow(cmyk ? std::size_t(info.output_width) * 4 : 0);
-    if (!JpegDecompress(*decoder, image.bits(), image.bytesPerLine(), cmyk ? cmykRow.data() : nullptr,
-                        info.saw_Adobe_marker != 0))
+    std::vector<JSAMPLE> cmykRow(cmyk ? std::size_t(out.decodedWidth) * 4 : 0);
+    out.bits = image.bits();
+    out.bytesPerLine = image.bytesPerLine();
+    out.cmykRow = cmyk ? cmykRow.data() : nullptr;
+    out.adobeInverted = info.saw_Adobe_marker != 0;
+    if (!JpegDecompress(*decoder, out))
         return {};
 
-    Picture picture;
-    picture.dotsPerInchX = JfifDotsPerInch(info, info.X_density);
-    picture.dotsPerInchY = JfifDotsPerInch(info, info.Y_density);
-    if (picture.dotsPerInchX > 0 && picture.dotsPerInchY > 0) {
+    if (picture.dotsPerInchX > 0) {
         image.setDotsPerMeterX(qRound(picture.dotsPerInchX / 0.0254));
         image.setDotsPerMeterY(qRound(picture.dotsPerInchY / 0.0254));
-    } else {
-        picture.dotsPerInchX = picture.dotsPerInchY = 0;
     }
     picture.image = std::move(image);
     return picture;
@@ -373,7 +435,7 @@ double ResolutionOf(int dotsPerMeter)
     return dotsPerMeter > 0 ? dotsPerMeter * 0.0254 : 0;
 }
 
-Picture DecodeWithQt(PictureBytes &bytes)
+Picture DecodeWithQt(PictureBytes &bytes, const PicturePart &part)
 {
     LimitQtReaderAllocation();
     const QByteArray format = QImageReader::imageFormat(&bytes);
@@ -399,6 +461,7 @@ Picture DecodeWithQt(PictureBytes &bytes)
         return {};
 
     Picture picture;
+    picture.pixelSize = image.size();
     // Qt gives a picture without a stated resolution its default: that counts as none.
     const QImage plain(1, 1, QImage::Format_RGB32);
     if (image.dotsPerMeterX() != plain.dotsPerMeterX() || image.dotsPerMeterY() != plain.dotsPerMeterY()) {
@@ -407,20 +470,22 @@ Picture DecodeWithQt(PictureBytes &bytes)
         if (!(picture.dotsPerInchX > 0 && picture.dotsPerInchY > 0))
             picture.dotsPerInchX = picture.dotsPerInchY = 0;
     }
-    picture.image = std::move(image);
+    // Decoded whole, kept in part: the whole one goes at once.
+    const QSize kept = PartKept(part, image.size(), picture.dotsPerInchX, picture.dotsPerInchY);
+    picture.image = kept == image.size() ? std::move(image) : image.copy(QRect(QPoint(0, 0), kept));
     return picture;
 }
 
 // ---- Either kind ---------------------------------------------------------------------
 
-Picture Decode(PictureBytes &bytes, QSize maxSize)
+Picture Decode(PictureBytes &bytes, QSize maxSize, const PicturePart &part)
 {
     if (!bytes.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return {};
     const PictureKind kind = KindOf(bytes.read(kSignatureBytes));
     if (kind == PictureKind::None || !bytes.seek(0))
         return {};
-    Picture picture = kind == PictureKind::Jpeg ? DecodeJpeg(bytes, maxSize) : DecodeWithQt(bytes);
+    Picture picture = kind == PictureKind::Jpeg ? DecodeJpeg(bytes, maxSize, part) : DecodeWithQt(bytes, part);
     if (picture.IsNull() || !maxSize.isValid())
         return picture;
     const QSize fitted = FittedPictureSize(picture.image.size(), maxSize);
@@ -429,7 +494,7 @@ Picture Decode(PictureBytes &bytes, QSize maxSize)
     return picture;
 }
 
-Picture DecodeData(const QByteArray &data, QSize maxSize)
+Picture DecodeData(const QByteArray &data, QSize maxSize, const PicturePart &part)
 {
     if (data.isEmpty())
         return {};
@@ -438,10 +503,10 @@ Picture DecodeData(const QByteArray &data, QSize maxSize)
     if (!buffer.open(QIODevice::ReadOnly))
         return {};
     PictureBytes bytes(buffer, data.size());
-    return Decode(bytes, maxSize);
+    return Decode(bytes, maxSize, part);
 }
 
-Picture DecodeFile(const QString &path, QSize maxSize)
+Picture DecodeFile(const QString &path, QSize maxSize, const PicturePart &part)
 {
     // isFile() is false for folders, devices and pipes, which could never end or never hold a picture.
     if (path.isEmpty() || !QFileInfo(path).isFile())
@@ -453,7 +518,7 @@ Picture DecodeFile(const QString &path, QSize maxSize)
     if (size <= 0 || size > kMaxPictureFileBytes)
         return {};
     PictureBytes bytes(file, size);
-    return Decode(bytes, maxSize);
+    return Decode(bytes, maxSize, part);
 }
 
 // Memory that runs out while a picture loads is that picture's failure.
@@ -493,26 +558,26 @@ int JpegScaleDenominator(QSize sourceSize, QSize maxSize)
     return 1;
 }
 
-Picture LoadPicture(const QString &path)
+Picture LoadPicture(const QString &path, const PicturePart &part)
 {
-    return NullOnBadAlloc([&] { return DecodeFile(path, QSize()); });
+    return NullOnBadAlloc([&] { return DecodeFile(path, QSize(), part); });
 }
 
-Picture LoadPictureFromData(const QByteArray &bytes)
+Picture LoadPictureFromData(const QByteArray &bytes, const PicturePart &part)
 {
-    return NullOnBadAlloc([&] { return DecodeData(bytes, QSize()); });
+    return NullOnBadAlloc([&] { return DecodeData(bytes, QSize(), part); });
 }
 
 Picture LoadPictureScaled(const QString &path, QSize maxSize)
 {
     if (maxSize.isEmpty())
         return {};
-    return NullOnBadAlloc([&] { return DecodeFile(path, maxSize); });
+    return NullOnBadAlloc([&] { return DecodeFile(path, maxSize, {}); });
 }
 
 Picture LoadPictureScaledFromData(const QByteArray &bytes, QSize maxSize)
 {
     if (maxSize.isEmpty())
         return {};
-    return NullOnBadAlloc([&] { return DecodeData(bytes, maxSize); });
+    return NullOnBadAlloc([&] { return DecodeData(bytes, maxSize, {}); });
 }

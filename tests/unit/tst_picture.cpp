@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/picture.h"
+#include "tests/common/pictures.h"
 #include "tests/common/process_memory.h"
 
 #include <QBuffer>
@@ -23,6 +24,17 @@ QByteArray FixtureBytes(const char *name)
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing fixture %s", name);
     return file.readAll();
+}
+
+// The first differing pixel of two images of one size and format, for a failure message.
+QByteArray FirstDifference(const QImage &actual, const QImage &expected)
+{
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x)
+            if (actual.pixel(x, y) != expected.pixel(x, y))
+                return QStringLiteral("pixel %1, %2: %3 instead of %4")
+                    .arg(x).arg(y).arg(actual.pixel(x, y), 8, 16).arg(expected.pixel(x, y), 8, 16).toLatin1();
+    return {};
 }
 
 bool Near(QColor actual, QColor expected, int tolerance = 12)
@@ -60,6 +72,9 @@ private slots:
     void decodesScaled();
     void loadsBuiltInResources_data();
     void loadsBuiltInResources();
+    void keepsOnlyTheTopLeftPart_data();
+    void keepsOnlyTheTopLeftPart();
+    void stopsReadingAfterTheLastRowKept();
     void refusesANonPictureFromItsFirstBytes_data();
     void refusesANonPictureFromItsFirstBytes();
 };
@@ -332,6 +347,104 @@ void TestPicture::loadsBuiltInResources()
     const Picture picture = LoadPicture(path);
     QCOMPARE(picture.image.size(), size);
     QCOMPARE(picture.dotsPerInchX, 0.0); // shown at pixel size
+}
+
+Q_DECLARE_METATYPE(JpegWriting)
+
+// A part is decoded as the whole picture is, pixel for pixel, whatever the sampling, the
+// scans and the part's edges against the decoder's blocks (8 or 16 pixels, and the margin
+// decoded beyond the part).
+void TestPicture::keepsOnlyTheTopLeftPart_data()
+{
+    QTest::addColumn<QString>("fixture"); // empty: written as the row says
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<JpegWriting>("writing");
+    QTest::addColumn<QSize>("part");
+
+    const QSize odd(333, 251);
+    const JpegWriting yuv420;
+    JpegWriting yuv422;
+    yuv422.vSampling = 1;
+    JpegWriting yuv444;
+    yuv444.hSampling = yuv444.vSampling = 1;
+    JpegWriting yuv411;
+    yuv411.hSampling = 4;
+    yuv411.vSampling = 1;
+    JpegWriting gray;
+    gray.grayscale = true;
+    JpegWriting progressive;
+    progressive.progressive = true;
+    JpegWriting restarts;
+    restarts.restartRows = 1;
+
+    QTest::newRow("4:2:0, a column past an MCU") << QString() << odd << yuv420 << QSize(17, 20);
+    QTest::newRow("4:2:0, on an MCU's edge") << QString() << odd << yuv420 << QSize(32, 16);
+    QTest::newRow("4:2:0, the margin short of the width") << QString() << odd << yuv420 << QSize(301, 250);
+    QTest::newRow("4:2:0, within the margin of the width") << QString() << odd << yuv420 << QSize(320, 3);
+    QTest::newRow("4:2:0, rows only") << QString() << odd << yuv420 << QSize(333, 9);
+    QTest::newRow("4:2:0, columns only") << QString() << odd << yuv420 << QSize(5, 251);
+    QTest::newRow("4:2:0, a single pixel") << QString() << odd << yuv420 << QSize(1, 1);
+    QTest::newRow("larger than the picture: all of it") << QString() << odd << yuv420 << QSize(5000, 5000);
+    QTest::newRow("4:2:2") << QString() << odd << yuv422 << QSize(47, 33);
+    QTest::newRow("4:4:4") << QString() << odd << yuv444 << QSize(9, 100);
+    QTest::newRow("4:1:1") << QString() << QSize(411, 97) << yuv411 << QSize(65, 41);
+    QTest::newRow("grayscale") << QString() << odd << gray << QSize(13, 7);
+    QTest::newRow("progressive") << QString() << odd << progressive << QSize(50, 40);
+    QTest::newRow("restart markers") << QString() << odd << restarts << QSize(100, 61);
+    QTest::newRow("cmyk") << Fixture("cmyk.jpg") << QSize(16, 16) << yuv420 << QSize(5, 3);
+    QTest::newRow("jpeg with a resolution") << Fixture("dpi300.jpg") << QSize(30, 20) << yuv420 << QSize(3, 2);
+    QTest::newRow("png") << Fixture("sample.png") << QSize(20, 10) << yuv420 << QSize(7, 4);
+    QTest::newRow("bmp") << Fixture("sample.bmp") << QSize(20, 10) << yuv420 << QSize(19, 9);
+    QTest::newRow("gif") << Fixture("sample.gif") << QSize(20, 10) << yuv420 << QSize(2, 10);
+    QTest::newRow("ico") << Fixture("sample.ico") << QSize(16, 16) << yuv420 << QSize(16, 1);
+}
+
+void TestPicture::keepsOnlyTheTopLeftPart()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QSize, size);
+    QFETCH(JpegWriting, writing);
+    QFETCH(QSize, part);
+
+    QTemporaryDir dir;
+    QString file = fixture;
+    if (file.isEmpty()) {
+        file = dir.filePath(QStringLiteral("picture.jpg"));
+        QVERIFY(WriteJpeg(file, size, writing));
+    }
+    const Picture whole = LoadPicture(file);
+    QCOMPARE(whole.image.size(), size);
+
+    QList<QSize> asked;
+    const Picture kept = LoadPicture(file, [&](QSize pixelSize, double dotsPerInchX, double dotsPerInchY) {
+        asked << pixelSize;
+        if (dotsPerInchX != whole.dotsPerInchX || dotsPerInchY != whole.dotsPerInchY)
+            asked << QSize(); // told another resolution than the picture has
+        return part;
+    });
+    QCOMPARE(asked, QList<QSize>{size});
+    QCOMPARE(kept.pixelSize, size);
+    QCOMPARE(kept.dotsPerInchX, whole.dotsPerInchX);
+    QCOMPARE(kept.image.format(), whole.image.format());
+    const QImage expected = whole.image.copy(QRect(QPoint(0, 0), part.boundedTo(size)));
+    QCOMPARE(kept.image.size(), expected.size());
+    const QByteArray difference = FirstDifference(kept.image, expected);
+    QVERIFY2(difference.isEmpty(), difference.constData());
+}
+
+// Of a picture taller than its part, the file is read no further than the part's last rows.
+void TestPicture::stopsReadingAfterTheLastRowKept()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("tall.jpg"));
+    QVERIFY(WriteJpeg(file, QSize(600, 4000), JpegWriting{}));
+    const qint64 fileSize = QFileInfo(file).size();
+
+    const qint64 before = BytesRead();
+    const Picture kept = LoadPicture(file, [](QSize, double, double) { return QSize(600, 100); });
+    const qint64 read = BytesRead() - before;
+    QCOMPARE(kept.image.size(), QSize(600, 100));
+    QVERIFY2(read < fileSize / 4, qPrintable(QStringLiteral("%1 of %2 bytes read").arg(read).arg(fileSize)));
 }
 
 void TestPicture::refusesANonPictureFromItsFirstBytes_data()

@@ -14,6 +14,8 @@
 #include "platform/windows.h"
 #include "settings/vaksys.h"
 #include "tests/common/message_boxes.h"
+#include "tests/common/pictures.h"
+#include "tests/common/process_memory.h"
 
 #include <QDir>
 #include <QImage>
@@ -148,6 +150,13 @@ QString BackgroundDifference(const TfrmClock &clock, const QImage &shown, const 
     return {};
 }
 
+constexpr bool kSanitized =
+#if defined(__SANITIZE_ADDRESS__)
+    true;
+#else
+    false;
+#endif
+
 } // namespace
 
 class TestClock : public QObject {
@@ -170,6 +179,9 @@ private slots:
     void pictureAddedWhileRunning();
     void firstBackground();
     void failedPickLeavesNoTraceOfTheOldPicture();
+    void largePictureTakesOnlyWhatShows_data();
+    void largePictureTakesOnlyWhatShows();
+    void firstBackgroundKeepsOnlyWhatShows();
     void digitSearchLimit_data();
     void digitSearchLimit();
     void digitSearchMeasuresTheRow_data();
@@ -558,6 +570,77 @@ void TestClock::failedPickLeavesNoTraceOfTheOldPicture()
     QImage black(shown.size(), QImage::Format_RGB32);
     black.fill(Qt::black);
     QCOMPARE(BackgroundDifference(*clock, shown, black), QString());
+}
+
+void TestClock::largePictureTakesOnlyWhatShows_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<double>("peakMiB"); // the most the pick may add at its peak
+    QTest::addColumn<bool>("shows");
+
+    // A monitor's image is 7.9 MiB. Decoded whole, the baseline picture takes 183 MiB; the
+    // progressive one 103 MiB, beside the 77 MiB of coefficients that its decoder needs.
+    QTest::newRow("baseline JPEG 8000 x 6000") << "baseline" << 32.0 << true;
+    QTest::newRow("progressive JPEG 6000 x 4500") << "progressive" << 77.0 + 8 + 16 << true;
+}
+
+// A scheduled pick of a picture far larger than the monitor: of it only the monitor's part
+// is decoded and held, and that part shows as the whole picture showed.
+void TestClock::largePictureTakesOnlyWhatShows()
+{
+    QFETCH(QString, kind);
+    QFETCH(double, peakMiB);
+    QFETCH(bool, shows);
+
+    QDir().mkpath(PictureFolder());
+    const QString file = PictureFolder() + "/large";
+    JpegWriting writing;
+    writing.progressive = kind == "progressive";
+    QVERIFY(WriteJpeg(file, kind == "baseline" ? QSize(8000, 6000) : QSize(6000, 4500), writing));
+    WritePicture(m_dir.filePath("small.png"), 64);
+    AppConfig->BackgroundImage = m_dir.filePath("small.png");
+    TfrmClock *clock = Create();
+    Show(clock);
+    QVERIFY(QTest::qWaitForWindowExposed(clock));
+    QCoreApplication::processEvents();
+
+    const bool measured = !kSanitized && ResetPeakResident();
+    const double before = ResidentMiB();
+    clock->RandomlyPickAWallpaper();
+    const double peak = PeakResidentMiB() - before;
+    clock->PaintNow();
+    QCoreApplication::processEvents(); // the held part is packed once it shows
+    const double steady = ResidentMiB() - before;
+    if (measured) {
+        QVERIFY2(peak <= peakMiB, qPrintable(QStringLiteral("%1 MiB at the peak").arg(peak)));
+        QVERIFY2(steady <= 2 * 7.9, qPrintable(QStringLiteral("%1 MiB held").arg(steady)));
+    }
+
+    const TAdvImage &background = *clock->WallPaper1->AdvImage();
+    QCOMPARE(background.Empty(), !shows);
+    if (!shows)
+        return;
+    QCOMPARE(background.Image().size(), QSize(1920, 1080));
+    // What shows is what the whole picture showed: its top-left corner, at pixel size.
+    const QImage whole = LoadPicture(file).image.copy(0, 0, 1920, 1080);
+    QCOMPARE(BackgroundDifference(*clock, OnScreen(clock), whole), QString());
+}
+
+// The first picture is loaded while the window is created, before its first layout: it too
+// keeps only the monitor's part.
+void TestClock::firstBackgroundKeepsOnlyWhatShows()
+{
+    const QString file = m_dir.filePath("mine.jpg");
+    QVERIFY(WriteJpeg(file, QSize(3000, 2000), JpegWriting{}));
+    AppConfig->BackgroundImage = file;
+    TfrmClock *clock = Create();
+    QCOMPARE(clock->WallPaper1->AdvImage()->Image().size(), QSize(1920, 1080));
+    QCOMPARE(Background(), QSize(3000, 2000));
+    Show(clock);
+    QVERIFY(QTest::qWaitForWindowExposed(clock));
+    QCoreApplication::processEvents();
+    const QImage whole = LoadPicture(file).image.copy(0, 0, 1920, 1080);
+    QCOMPARE(BackgroundDifference(*clock, OnScreen(clock), whole), QString());
 }
 
 void TestClock::digitSearchLimit_data()

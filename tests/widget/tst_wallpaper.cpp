@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPaintEvent>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <stdexcept>
@@ -96,6 +97,9 @@ private slots:
     void failedLoadRedrawsTheWholeControl();
     void loadTellsTheOwnerOfChangesOnly();
     void successfulLoadRedrawsWholeControl();
+    void loadKeepsOnlyThePartThatShows_data();
+    void loadKeepsOnlyThePartThatShows();
+    void grownControlShowsTheParentBeyondThePart();
     void cacheRebuiltOnlyOnChange();
     void childLabelRepaintKeepsTheTiles();
     void transparentPartsShowTheParent();
@@ -299,6 +303,74 @@ void TestWallPaper::successfulLoadRedrawsWholeControl()
     QTRY_VERIFY(wallPaper->paints > paints);
     QCOMPARE(wallPaper->lastExposed, wallPaper->rect());
     QVERIFY(wallPaper->testAttribute(Qt::WA_OpaquePaintEvent));
+}
+
+void TestWallPaper::loadKeepsOnlyThePartThatShows_data()
+{
+    QTest::addColumn<QSize>("pixels");
+    QTest::addColumn<int>("dotsPerInch"); // 0: none stated
+    QTest::addColumn<QSize>("held");
+
+    // The control is 40 x 30 at 96 pixels per inch.
+    QTest::newRow("larger both ways: the control's area") << QSize(100, 80) << 0 << QSize(40, 30);
+    QTest::newRow("wider only: rows repeat below") << QSize(100, 20) << 0 << QSize(40, 20);
+    QTest::newRow("taller only: columns repeat beside") << QSize(12, 100) << 0 << QSize(12, 30);
+    QTest::newRow("smaller: all of it") << QSize(10, 7) << 0 << QSize(10, 7);
+    QTest::newRow("72 dpi, drawn larger: fewer pixels and one to spare") << QSize(100, 80) << 72 << QSize(32, 24);
+    QTest::newRow("192 dpi, drawn smaller: more pixels and one to spare") << QSize(100, 80) << 192 << QSize(81, 61);
+    QTest::newRow("96 dpi, the screen's") << QSize(100, 80) << 96 << QSize(40, 30);
+}
+
+// The part held draws what the whole picture drew, pixel for pixel.
+void TestWallPaper::loadKeepsOnlyThePartThatShows()
+{
+    QFETCH(QSize, pixels);
+    QFETCH(int, dotsPerInch);
+    QFETCH(QSize, held);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("picture.png"));
+    QImage picture = PositionPicture(pixels.width(), pixels.height());
+    if (dotsPerInch > 0) {
+        picture.setDotsPerMeterX(qRound(dotsPerInch / 0.0254));
+        picture.setDotsPerMeterY(qRound(dotsPerInch / 0.0254));
+    }
+    QVERIFY(picture.save(file, "PNG"));
+
+    Scene loaded(QSize(40, 30));
+    QVERIFY(loaded.wallPaper->AdvImage()->LoadFromFile(file));
+    QCOMPARE(loaded.wallPaper->AdvImage()->Image().size(), held);
+    QCOMPARE(loaded.wallPaper->AdvImage()->PixelSize(), pixels);
+
+    Scene whole(QSize(40, 30));
+    whole.wallPaper->AdvImage()->SetPicture(LoadPicture(file));
+    QCOMPARE(whole.wallPaper->AdvImage()->Image().size(), pixels);
+    QCOMPARE(loaded.wallPaper->AdvImage()->NaturalSize(), whole.wallPaper->AdvImage()->NaturalSize());
+    QCOMPARE(loaded.Grab(), whole.Grab());
+    QCOMPARE(loaded.wallPaper->testAttribute(Qt::WA_OpaquePaintEvent), true);
+}
+
+// A control that grows after the load has only the part it held then: the tiles show that
+// part, the parent the rest, and never what the cache's memory happened to hold.
+void TestWallPaper::grownControlShowsTheParentBeyondThePart()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("picture.png"));
+    const QImage picture = PositionPicture(100, 80);
+    QVERIFY(picture.save(file, "PNG"));
+    Scene scene(QSize(40, 30));
+    QVERIFY(scene.wallPaper->AdvImage()->LoadFromFile(file));
+
+    scene.parent.resize(60, 50);
+    scene.wallPaper->resize(60, 50);
+    const QImage shown = scene.Grab();
+    QVERIFY(!scene.wallPaper->testAttribute(Qt::WA_OpaquePaintEvent));
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 60; ++x) {
+            const QRgb expected = x < 40 && y < 30 ? picture.pixel(x, y) : kBehind;
+            if (shown.pixel(x, y) != expected)
+                QFAIL(qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
+        }
 }
 
 void TestWallPaper::cacheRebuiltOnlyOnChange()
