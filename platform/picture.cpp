@@ -430,6 +430,16 @@ void LimitQtReaderAllocation()
     (void)once;
 }
 
+// Qt's GIF reader sets aside and fills the whole screen that the header declares before it
+// reads a pixel. Each code of the compressed data takes at least a bit and gives at most 4096
+// pixels, so a file of n bytes cannot fill more than n × 8 × 4096: a header declaring more
+// is a lie, and refused before anything is set aside.
+bool GifCouldFill(QSize declared, qint64 fileBytes)
+{
+    constexpr qint64 kMaxPixelsPerByte = 8 * 4096;
+    return qint64(declared.width()) * declared.height() <= fileBytes * kMaxPixelsPerByte;
+}
+
 double ResolutionOf(int dotsPerMeter)
 {
     return dotsPerMeter > 0 ? dotsPerMeter * 0.0254 : 0;
@@ -448,6 +458,8 @@ Picture DecodeWithQt(PictureBytes &bytes, const PicturePart &part)
     reader.setAutoTransform(false);
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > kMaxPicturePixels)
+        return {};
+    if (format == "gif" && size.isValid() && !GifCouldFill(size, bytes.size()))
         return {};
     QImage image;
     bytes.ForgetReads();

@@ -36,8 +36,8 @@ using PicturePart = std::function<QSize(QSize pixelSize, double dotsPerInchX, do
 /// none of them is refused without reading further. The file is read as it is decoded, never
 /// held whole. Qt resource paths (":/...") are read like files. Every failure - a missing
 /// file, a folder, an empty or oversized file, a file that is no picture of these kinds, a
-/// corrupt or truncated one, a picture beyond kMaxPicturePixels - gives a null picture.
-/// Never throws.
+/// corrupt or truncated one, a picture beyond kMaxPicturePixels, a GIF whose header declares
+/// a screen its bytes could never fill - gives a null picture. Never throws.
 ///
 /// With `part`, only that top-left part of the picture is decoded and kept: a JPEG is cropped
 /// to its columns as it is decoded and read no further than its last row, so a picture far

@@ -4,6 +4,7 @@
 // its coefficients).
 #pragma once
 
+#include <QByteArray>
 #include <QColor>
 #include <QFile>
 #include <QSize>
@@ -79,4 +80,13 @@ inline bool WriteJpeg(const QString &path, QSize size, const JpegWriting &how,
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
     return true;
+}
+
+/// A GIF of 35 bytes whose screen and frame declare 10000 x 10000 pixels, then end their
+/// data at once: a header that lies about what the file holds.
+inline QByteArray LyingGif()
+{
+    QByteArray gif("GIF89a\x10\x27\x10\x27\x80\x00\x00" "\x00\x00\x00\xFF\xFF\xFF", 19);
+    gif += QByteArray("\x2C\x00\x00\x00\x00\x10\x27\x10\x27\x00" "\x02\x02\x2C\x00\x00" "\x3B", 16);
+    return gif;
 }

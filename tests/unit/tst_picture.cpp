@@ -224,6 +224,8 @@ void TestPicture::failsCleanly_data()
     const QByteArray ico = FixtureBytes("sample.ico");
     QTest::newRow("ico truncated") << ico.left(ico.size() / 2);
     QTest::newRow("ico cut in its last row") << ico.left(ico.size() - 2);
+    // Refused from its header, before Qt's reader sets aside the screen it declares.
+    QTest::newRow("gif declaring a screen its bytes could never fill") << LyingGif();
     // Kinds Qt could read but the program does not offer stay out.
     QTest::newRow("xpm") << QByteArray("/* XPM */\nstatic char *x[] = {\"1 1 1 1\", \"a c #ff0000\", \"a\"};\n");
     QTest::newRow("ppm") << QByteArray("P6 1 1 255\n\xFF\x00\x00", 14);

@@ -13,6 +13,7 @@
 #include "platform/wallpaper.h"
 #include "platform/windows.h"
 #include "settings/vaksys.h"
+#include "tests/common/files.h"
 #include "tests/common/message_boxes.h"
 #include "tests/common/pictures.h"
 #include "tests/common/process_memory.h"
@@ -582,6 +583,7 @@ void TestClock::largePictureTakesOnlyWhatShows_data()
     // progressive one 103 MiB, beside the 77 MiB of coefficients that its decoder needs.
     QTest::newRow("baseline JPEG 8000 x 6000") << "baseline" << 32.0 << true;
     QTest::newRow("progressive JPEG 6000 x 4500") << "progressive" << 77.0 + 8 + 16 << true;
+    QTest::newRow("GIF of 35 bytes declaring 10000 x 10000") << "lying gif" << 16.0 << false;
 }
 
 // A scheduled pick of a picture far larger than the monitor: of it only the monitor's part
@@ -596,7 +598,10 @@ void TestClock::largePictureTakesOnlyWhatShows()
     const QString file = PictureFolder() + "/large";
     JpegWriting writing;
     writing.progressive = kind == "progressive";
-    QVERIFY(WriteJpeg(file, kind == "baseline" ? QSize(8000, 6000) : QSize(6000, 4500), writing));
+    if (kind == "lying gif")
+        QVERIFY(WriteAll(file, LyingGif()));
+    else
+        QVERIFY(WriteJpeg(file, kind == "baseline" ? QSize(8000, 6000) : QSize(6000, 4500), writing));
     WritePicture(m_dir.filePath("small.png"), 64);
     AppConfig->BackgroundImage = m_dir.filePath("small.png");
     TfrmClock *clock = Create();
