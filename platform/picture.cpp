@@ -108,11 +108,14 @@ struct JpegError {
 };
 
 // Feeds libjpeg from the picture's bytes a block at a time, so that the file is never held
-// whole and a decode that stops early reads no further.
+// whole and a decode that stops early reads little further. The blocks are large (up to a
+// quarter megabyte): libjpeg's fast Huffman decoder runs only while a few kilobytes are left
+// in the block, and with blocks of 64 KiB a whole decode took 7% longer than from memory.
 struct JpegSource {
     jpeg_source_mgr manager; // first: libjpeg hands back a pointer to it
     QIODevice *bytes = nullptr;
-    std::array<JOCTET, 64 * 1024> buffer;
+    std::unique_ptr<JOCTET[]> buffer; // not cleared: every byte is read before it is used
+    qint64 bufferSize = 0;
 };
 
 struct JpegDecoder {
@@ -158,7 +161,7 @@ void TermJpegSource(j_decompress_ptr) {}
 boolean FillJpegSource(j_decompress_ptr info)
 {
     auto *source = reinterpret_cast<JpegSource *>(info->src);
-    qint64 count = source->bytes->read(reinterpret_cast<char *>(source->buffer.data()), qint64(source->buffer.size()));
+    qint64 count = source->bytes->read(reinterpret_cast<char *>(source->buffer.get()), source->bufferSize);
     if (count <= 0) {
         // As libjpeg's own sources do at the end: an end marker, and the warning, which ends
         // the decode (OnJpegMessage).
@@ -167,7 +170,7 @@ boolean FillJpegSource(j_decompress_ptr info)
         source->buffer[1] = JPEG_EOI;
         count = 2;
     }
-    source->manager.next_input_byte = source->buffer.data();
+    source->manager.next_input_byte = source->buffer.get();
     source->manager.bytes_in_buffer = std::size_t(count);
     return TRUE;
 }
@@ -202,12 +205,21 @@ bool JpegCreate(JpegDecoder &decoder)
     return true;
 }
 
-bool JpegReadHeader(JpegDecoder &decoder, QIODevice &bytes)
+void PrepareJpegSource(JpegDecoder &decoder, QIODevice &bytes)
+{
+    constexpr qint64 kMinBlock = 4096;
+    constexpr qint64 kMaxBlock = 256 * 1024;
+    JpegSource &source = decoder.source;
+    source.bytes = &bytes;
+    source.bufferSize = std::clamp(bytes.size(), kMinBlock, kMaxBlock);
+    source.buffer.reset(new JOCTET[std::size_t(source.bufferSize)]);
+}
+
+bool JpegReadHeader(JpegDecoder &decoder)
 {
     if (setjmp(decoder.error.jump))
         return false;
     JpegSource &source = decoder.source;
-    source.bytes = &bytes;
     source.manager.init_source = InitJpegSource;
     source.manager.fill_input_buffer = FillJpegSource;
     source.manager.skip_input_data = SkipJpegSource;
@@ -368,7 +380,8 @@ QImage::Format SetJpegOutputKind(jpeg_decompress_struct &info)
 Picture DecodeJpeg(QIODevice &bytes, QSize maxSize, const PicturePart &part)
 {
     JpegDecoderPtr decoder(new JpegDecoder);
-    if (!JpegCreate(*decoder) || !JpegReadHeader(*decoder, bytes))
+    PrepareJpegSource(*decoder, bytes);
+    if (!JpegCreate(*decoder) || !JpegReadHeader(*decoder))
         return {};
     jpeg_decompress_struct &info = decoder->info;
     // The picture's own size decides, also for a scaled preview or a part.

@@ -439,7 +439,7 @@ void TestPicture::stopsReadingAfterTheLastRowKept()
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("tall.jpg"));
-    QVERIFY(WriteJpeg(file, QSize(600, 4000), JpegWriting{}));
+    QVERIFY(WriteJpeg(file, QSize(600, 12000), JpegWriting{}));
     const qint64 fileSize = QFileInfo(file).size();
 
     const qint64 before = BytesRead();
