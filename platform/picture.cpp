@@ -77,7 +77,7 @@ private:
 enum class PictureKind { None, Jpeg, QtReader };
 
 // The kinds the program reads start with a signature of their own; anything else is refused
-// before it is read any further. Qt's reader then looks at the last four again, in its own way.
+// before it is read any further. Qt's reader then tells the other four apart in its own way.
 PictureKind KindOf(const QByteArray &head)
 {
     const auto startsWith = [&head](const char *signature, qsizetype length) {
