@@ -24,7 +24,7 @@ constexpr std::array kNamedKeys{
 };
 
 constexpr std::uint8_t kF1 = 0x70;
-constexpr int kFunctionKeys = 12;
+constexpr int kFunctionKeys = 24; // F1 to F24, virtual keys 0x70 to 0x87
 
 QString KeyName(std::uint8_t virtualKey)
 {

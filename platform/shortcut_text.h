@@ -16,7 +16,7 @@ constexpr TShortCut scAlt = 0x8000;
 
 /// Parses a shortcut text such as "Alt+Q": any number of the prefixes "Shift+", "Ctrl+" and
 /// "Alt+" in any order and letter case, then one key name in any letter case (A to Z, 0 to
-/// 9, F1 to F12, BkSp, Tab, Enter, Esc, Space, PgUp, PgDn, End, Home, Left, Up, Right, Down,
+/// 9, F1 to F24, BkSp, Tab, Enter, Esc, Space, PgUp, PgDn, End, Home, Left, Up, Right, Down,
 /// Ins, Del). Gives 0 when the text names no key: empty, modifiers alone, an unknown name.
 TShortCut TextToShortCut(const QString &text);
 

@@ -45,6 +45,9 @@ void tst_ShortcutText::parseString_data()
     QTest::newRow("F5") << "F5" << 0x74 << "";
     QTest::newRow("F12") << "F12" << 0x7B << "";
     QTest::newRow("lower-case f10") << "alt+f10" << 0x8079 << "Alt+F10";
+    QTest::newRow("F13") << "F13" << 0x7C << "";
+    QTest::newRow("F24") << "Ctrl+F24" << 0x4087 << "";
+    QTest::newRow("lower-case f16") << "f16" << 0x7F << "F16";
     QTest::newRow("BkSp") << "BkSp" << 0x08 << "";
     QTest::newRow("Tab") << "Shift+Tab" << 0x2009 << "";
     QTest::newRow("Enter") << "Ctrl+Enter" << 0x400D << "";
@@ -68,7 +71,7 @@ void tst_ShortcutText::parseString_data()
     QTest::newRow("modifier word without +") << "Alt" << 0 << "";
     QTest::newRow("Hello") << "Hello" << 0 << "";
     QTest::newRow("Alt+Hello") << "Alt+Hello" << 0 << "";
-    QTest::newRow("F13") << "F13" << 0 << "";
+    QTest::newRow("F25") << "F25" << 0 << "";
     QTest::newRow("F0") << "F0" << 0 << "";
     QTest::newRow("leading blank") << " Alt+Q" << 0 << "";
     QTest::newRow("trailing blank") << "Alt+Q " << 0 << "";
@@ -101,6 +104,7 @@ void tst_ShortcutText::toText_data()
     QTest::newRow("no key") << 0 << "";
     QTest::newRow("modifiers without a key") << 0x8000 << "";
     QTest::newRow("key without a name") << 0x8013 << ""; // Pause
+    QTest::newRow("after F24") << 0x88 << "";
     QTest::newRow("number pad digit") << 0x60 << "";
     QTest::newRow("lower-case code is no key") << 0x61 << "";
 }
@@ -137,7 +141,9 @@ void tst_ShortcutText::fromKeyEvent_data()
     QTest::newRow("meta is no modifier here") << int(Qt::Key_Q) << int(Qt::MetaModifier) << 0x51;
     QTest::newRow("Alt alone") << int(Qt::Key_Alt) << int(Qt::AltModifier) << 0;
     QTest::newRow("punctuation") << int(Qt::Key_Comma) << int(Qt::AltModifier) << 0;
-    QTest::newRow("F13") << int(Qt::Key_F13) << 0 << 0;
+    QTest::newRow("F13") << int(Qt::Key_F13) << 0 << 0x7C;
+    QTest::newRow("Alt+F24") << int(Qt::Key_F24) << int(Qt::AltModifier) << 0x8087;
+    QTest::newRow("F25 has no virtual key") << int(Qt::Key_F25) << 0 << 0;
 }
 
 void tst_ShortcutText::fromKeyEvent()

@@ -320,6 +320,9 @@ void tst_Vaksys::readingValues_data()
     QTest::newRow("Quit Hello") << "COMBO" << "Quit" << "Hello" << "Alt+Q";
     QTest::newRow("Quit F5") << "COMBO" << "Quit" << "F5" << "F5";
     QTest::newRow("Quit alt+q") << "COMBO" << "Quit" << "alt+q" << "alt+q";
+    QTest::newRow("Quit F13") << "COMBO" << "Quit" << "F13" << "F13";
+    QTest::newRow("Minimize Alt+F24") << "COMBO" << "Minimize" << "Alt+F24" << "Alt+F24";
+    QTest::newRow("Quit F25 names no key") << "COMBO" << "Quit" << "F25" << "Alt+Q";
     QTest::newRow("Minimize Ctrl+ alone") << "COMBO" << "Minimize" << "Ctrl+" << "Alt+M";
     QTest::newRow("Minimize ctrl+m") << "COMBO" << "Minimize" << "ctrl+m" << "ctrl+m";
     QTest::newRow("Pause empty") << "COMBO" << "Pause" << "" << "";

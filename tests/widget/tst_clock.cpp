@@ -829,6 +829,9 @@ void TestClock::keys_data()
     QTest::newRow("an unknown quit text: no quit key") << "Bogus" << "Alt+M" << int(Qt::Key_Q) << alt << "nothing";
     QTest::newRow("Ctrl+F5 as minimize key") << "Alt+Q" << "Ctrl+F5" << int(Qt::Key_F5) << int(Qt::ControlModifier)
                                             << "minimized";
+    QTest::newRow("F13 as quit key") << "F13" << "Alt+M" << int(Qt::Key_F13) << 0 << "closed";
+    QTest::newRow("Shift+F24 as minimize key") << "Alt+Q" << "Shift+F24" << int(Qt::Key_F24)
+                                              << int(Qt::ShiftModifier) << "minimized";
     QTest::newRow("a plain letter does nothing") << "Alt+Q" << "Alt+M" << int(Qt::Key_Q) << 0 << "nothing";
 }
 
