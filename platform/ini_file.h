@@ -2,8 +2,16 @@
 #pragma once
 
 #include "platform/exception.h"
+#include "platform/ini_core.h"
 
+#include <QByteArray>
 #include <QString>
+
+#include <memory>
+#include <optional>
+
+/// The bytes of an INI file as one read found them.
+class TIniFileSource;
 
 /// A write that cannot be made: "Unable to write to %s", the path as the object was given it.
 class EIniFileException : public Exception {
@@ -11,28 +19,19 @@ public:
     using Exception::Exception;
 };
 
-/// The INI file class over the profile functions, with their rules: section and key names
-/// match without regard to case and keep the case they have in the file; values are
-/// trimmed of blanks and of one pair of matching quotes; at most 2047 characters of a value
-/// are read; numbers are read leniently; a new key goes at the end of its section, a new
-/// section at the end of the file; every other byte of the file stays as it was; new lines
-/// end in CR LF; a write never leaves a half-written file. Each call opens the file anew.
-///
-/// The syntax around those rules: a line ends at CR LF, CR or LF; a line whose first
-/// non-blank character is ";" is a comment ("#" is not, and a ";" after a key's "=" is part
-/// of its value); a section line is "[" name "]", the name running to the line's last "]"
-/// and trimmed, with anything after that "]" ignored; a key line is name "=" value, split at
-/// its first "=". Blank lines, comments, lines before the first section and other lines are
-/// skipped by reads and kept by writes. Where a section or a key occurs twice, the first one
-/// counts for reads and writes alike. A UTF-8 byte-order mark at the start is skipped.
-/// Names and values are UTF-8; the file is handled as bytes, so a write changes only the
-/// bytes of the one line (or the one new line) it concerns. A new key goes right after the
-/// last non-blank line of its section (blank lines that separate it from the next section
-/// stay after the new key); a new section goes at the end of the file. Anything that is not
-/// a regular file (a folder, a device) reads as a missing file and cannot be written.
-class TIniFile {
+/// The INI file classes over the profile functions, with their rules: section and key names
+/// match without regard to case and keep the case they have in the file; values are trimmed
+/// of blanks and of one pair of matching quotes; at most 2047 characters of a value are read;
+/// numbers are read leniently; a new key goes at the end of its section, a new section at the
+/// end of the file; every other byte of the file stays as it was; new lines end in CR LF.
+/// The syntax around those rules is the byte-level core's (platform/ini_core.h). Anything that
+/// is not a regular file (a folder, a device) reads as a missing file and cannot be written.
+class TCustomIniFile {
 public:
-    explicit TIniFile(QString fileName);
+    explicit TCustomIniFile(QString fileName);
+    virtual ~TCustomIniFile();
+    TCustomIniFile(const TCustomIniFile &) = delete;
+    TCustomIniFile &operator=(const TCustomIniFile &) = delete;
 
     const QString &FileName() const { return m_fileName; }
 
@@ -41,12 +40,57 @@ public:
     bool ReadBool(const QString &section, const QString &ident, bool defaultValue) const;
     bool ValueExists(const QString &section, const QString &ident) const;
 
-    /// Each raises EIniFileException when the write cannot be made, the file left as it was.
-    /// The value is written as it is: a line end inside it is not escaped.
-    void WriteString(const QString &section, const QString &ident, const QString &value);
+    /// Raises EIniFileException when the write cannot be made. The value is written as it is;
+    /// a line end in it, or in a name, cannot be written as one line and is refused.
+    virtual void WriteString(const QString &section, const QString &ident, const QString &value) = 0;
     void WriteInteger(const QString &section, const QString &ident, int value);
     void WriteBool(const QString &section, const QString &ident, bool value);
 
+protected:
+    virtual std::optional<QString> ReadValue(const TIniKey &key) const = 0;
+    [[noreturn]] void RaiseUnableToWrite() const;
+
 private:
     QString m_fileName;
+};
+
+/// The file itself: every read opens it anew, every write replaces it.
+class TIniFile : public TCustomIniFile {
+public:
+    explicit TIniFile(QString fileName);
+
+    void WriteString(const QString &section, const QString &ident, const QString &value) override;
+
+protected:
+    std::optional<QString> ReadValue(const TIniKey &key) const override;
+};
+
+/// The file read once and held in memory: reads answer from that one snapshot, writes change
+/// it by TIniFile's rules, one after another, and UpdateFile puts the result in place of the
+/// file at once. A load that names its keys up front finds them all in one pass, so that it
+/// reads the file once, however large it is and however many keys it asks for.
+class TMemIniFile : public TCustomIniFile {
+public:
+    /// Reads the file; `readAhead` are found at once and answered from that pass until the
+    /// first write. A file that exists but cannot be read reads as empty and refuses writes.
+    explicit TMemIniFile(QString fileName, const QList<TIniKey> &readAhead = {});
+    ~TMemIniFile() override;
+
+    void WriteString(const QString &section, const QString &ident, const QString &value) override;
+    /// Writes the content held into the file: a temporary file beside it, renamed into place,
+    /// or where the folder takes no new file but the file may be written, the file itself.
+    /// Raises EIniFileException when it cannot.
+    void UpdateFile();
+
+protected:
+    std::optional<QString> ReadValue(const TIniKey &key) const override;
+
+private:
+    QByteArrayView Bytes() const;
+
+    std::unique_ptr<TIniFileSource> m_source; ///< the file as read, until the first write
+    QByteArray m_bytes;               ///< the content after the first write
+    bool m_unreadable = false;
+    QList<TIniKey> m_aheadKeys;
+    QList<std::optional<QString>> m_aheadValues;
 };

@@ -256,17 +256,28 @@ QByteArray DecodeHex(const QString &text)
 }
 
 // A missing key reads as an empty text, which is no record: the font stays as it is.
-void ReadFont(const TIniFile &ini, TFont &font, const QString &key)
+void ReadFont(const TCustomIniFile &ini, TFont &font, const QString &key)
 {
     StoredTextToFont(ini.ReadString(QString::fromLatin1(kFontSection), key, QString()), font);
 }
 
-void WriteFont(TIniFile &ini, const TFont &font, const QString &key)
+void WriteFont(TCustomIniFile &ini, const TFont &font, const QString &key)
 {
     ini.WriteString(QString::fromLatin1(kFontSection), key, FontToStoredText(font));
 }
 
 // ---- Reading and writing one setting -----------------------------------------------------
+
+const QList<TIniKey> &SettingKeys()
+{
+    static const QList<TIniKey> keys = [] {
+        QList<TIniKey> result;
+        for (const Setting &setting : kSettings)
+            result.append(TIniKey{QString::fromLatin1(setting.section), QString::fromLatin1(setting.key)});
+        return result;
+    }();
+    return keys;
+}
 
 // The file a load reads: the one named, or the default settings file where none is named or
 // the one named has gone.
@@ -280,7 +291,7 @@ QString PictureOrDefault(const QString &picture)
     return picture.isEmpty() ? DefaultBackgroundPicture() : picture;
 }
 
-void ReadSetting(const TIniFile &ini, const Setting &setting, TVakConfig &config)
+void ReadSetting(const TCustomIniFile &ini, const Setting &setting, TVakConfig &config)
 {
     const QString section = QString::fromLatin1(setting.section);
     const QString key = QString::fromLatin1(setting.key);
@@ -298,7 +309,7 @@ void ReadSetting(const TIniFile &ini, const Setting &setting, TVakConfig &config
                setting.field);
 }
 
-void WriteSetting(TIniFile &ini, const Setting &setting, const TVakConfig &config)
+void WriteSetting(TCustomIniFile &ini, const Setting &setting, const TVakConfig &config)
 {
     const QString section = QString::fromLatin1(setting.section);
     const QString key = QString::fromLatin1(setting.key);
@@ -434,7 +445,8 @@ void TVakConfig::CheckShortcutDefaults()
 void TVakConfig::Load()
 {
     SettingsFile = ReadSettingsFile(SettingsFile);
-    const TIniFile ini(SettingsFile);
+    // Every key is found in one pass over one reading of the file.
+    const TMemIniFile ini(SettingsFile, SettingKeys());
     for (std::string_view step : kLoadOrder) {
         if (step == kCheckShortcutDefaults)
             CheckShortcutDefaults();

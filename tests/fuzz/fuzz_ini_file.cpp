@@ -3,10 +3,10 @@
 // the one line it concerns.
 #include "platform/ini_file.h"
 
+#include "tests/fuzz/fuzz_folder.h"
+
 #include <QByteArray>
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdlib>
@@ -38,10 +38,7 @@ QByteArray ChangedPart(const QByteArray &before, const QByteArray &after)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static QTemporaryDir dir;
-    if (!dir.isValid())
-        std::abort();
-    const QString path = dir.filePath(QStringLiteral("fuzz.ini"));
+    const QString path = FuzzFolder("fuzz_ini_file").filePath(QStringLiteral("fuzz.ini"));
     const QByteArray before(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     {
         QFile file(path);

@@ -7,17 +7,15 @@
 #include "platform/pixels_per_inch.h"
 #include "platform/sysutils.h"
 
+#include "tests/fuzz/fuzz_folder.h"
+
 #include <QByteArray>
 #include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
-
-QTemporaryDir *g_dir = nullptr;
 
 void Require(bool condition, const char *what)
 {
@@ -51,14 +49,7 @@ void CheckRebuiltFixedPoint(const TFont &read)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    // Every save syncs the file to disk; memory-backed storage keeps the runs fast.
-    g_dir = QFileInfo(QStringLiteral("/dev/shm")).isWritable()
-        ? new QTemporaryDir(QStringLiteral("/dev/shm/fuzz_read_font-XXXXXX"))
-        : new QTemporaryDir;
-    Require(g_dir->isValid(), "no temporary folder");
-    // libFuzzer ends with exit(), so the folder goes with the process's exit handlers.
-    std::atexit([] { delete g_dir; });
-    SetProgramFilePathForTesting(g_dir->filePath(QStringLiteral("quorvane")));
+    SetProgramFilePathForTesting(FuzzFolder("fuzz_read_font").filePath(QStringLiteral("quorvane")));
     SetPixelsPerInchForTesting(96);
     return 0;
 }

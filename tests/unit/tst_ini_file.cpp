@@ -53,6 +53,7 @@ private slots:
     void writeKeepsPermissions();
     void eachCallOpensTheFileAnew();
     void readOnlyObjectCreatesNoFile();
+    void memIniFileWritesOnUpdate();
 
     void unwritableTarget_data();
     void unwritableTarget();
@@ -157,6 +158,10 @@ void tst_ini_file::readString()
     const TIniFile ini(path());
     QCOMPARE(ini.ReadString(section, key, kDefault), expected);
     QCOMPARE(ini.ValueExists(section, key), expected != kDefault);
+    // One snapshot gives the same, the key asked for alone or found in one pass among others.
+    QCOMPARE(TMemIniFile(path()).ReadString(section, key, kDefault), expected);
+    const QList<TIniKey> ahead{{"Other", key}, {section, "Other"}, {section, key}, {section.toLower(), "K2"}};
+    QCOMPARE(TMemIniFile(path(), ahead).ReadString(section, key, kDefault), expected);
     QCOMPARE(ReadAll(path()), file);
 }
 
@@ -388,6 +393,22 @@ void tst_ini_file::readOnlyObjectCreatesNoFile()
         QVERIFY(!ini.ValueExists("S", "K"));
     }
     QVERIFY(QDir(m_dir->path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+void tst_ini_file::memIniFileWritesOnUpdate()
+{
+    const QByteArray before("[S]\r\nK=1\r\n");
+    QVERIFY(WriteAll(path(), before));
+    TMemIniFile ini(path(), {{"S", "K"}});
+    ini.WriteString("S", "K", "2");
+    ini.WriteInteger("T", "L", 3);
+    QCOMPARE(ReadAll(path()), before);
+    QCOMPARE(ini.ReadString("S", "K", kDefault), QStringLiteral("2"));
+    QCOMPARE(ini.ReadInteger("T", "L", 0), 3);
+    QVERIFY_THROWS_EXCEPTION(EIniFileException, ini.WriteString("S", "K", "a\nb"));
+    ini.UpdateFile();
+    QCOMPARE(ReadAll(path()), QByteArray("[S]\r\nK=2\r\n[T]\r\nL=3\r\n"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"settings.ini"});
 }
 
 void tst_ini_file::unwritableTarget_data()

@@ -12,7 +12,10 @@
 #include <QtTest>
 
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -48,6 +51,27 @@ LOGFONTA CourierRecord()
     return record;
 }
 
+// How often `path` is opened while `step` runs, as the kernel reports it.
+int OpensDuring(const QString &path, const std::function<void()> &step)
+{
+    const int watcher = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    // Closes are watched too: the kernel folds repeated events of one kind that follow each other.
+    if (watcher < 0 || inotify_add_watch(watcher, QFile::encodeName(path).constData(), IN_OPEN | IN_CLOSE) < 0)
+        return -1;
+    step();
+    int opens = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t got; (got = read(watcher, buffer, sizeof(buffer))) > 0;) {
+        for (ssize_t at = 0; at < got;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+            opens += (event->mask & IN_OPEN) ? 1 : 0;
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    }
+    close(watcher);
+    return opens;
+}
+
 QString ValueOf(const TVakConfig &config, const QString &key)
 {
     for (const auto &[name, value] : config.StoredValues()) {
@@ -78,6 +102,7 @@ private slots:
     void readingValues();
     void everyKeyReachesItsField();
     void canonicalFileSavesUnchanged();
+    void loadOpensTheFileOnce();
     void newFileLayout();
     void lowerCaseNamesKeptOnSave();
     void foreignContentKept();
@@ -411,6 +436,14 @@ void tst_Vaksys::canonicalFileSavesUnchanged()
     QCOMPARE(config.SettingsFile, path);
     config.Save();
     QCOMPARE(ReadAll(path), before);
+}
+
+void tst_Vaksys::loadOpensTheFileOnce()
+{
+    copyFixture(QStringLiteral("full.ini"), defaultPath());
+    TVakConfig config;
+    QCOMPARE(OpensDuring(defaultPath(), [&] { config.Load(); }), 1);
+    QCOMPARE(config.MonitorNumber, 2);
 }
 
 void tst_Vaksys::newFileLayout()
