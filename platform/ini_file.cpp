@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "platform/ini_file.h"
 
+#include "platform/file_commit.h"
 #include "platform/sysutils.h"
 
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
-#include <QSaveFile>
 
 // The file's bytes as read: mapped where the system allows, read otherwise. Anything that is
 // not a regular file readable here counts as missing.
@@ -140,20 +140,6 @@ void TMemIniFile::UpdateFile()
     if (m_unreadable)
         RaiseUnableToWrite();
     const QByteArray bytes = m_source ? m_source->bytes().toByteArray() : m_bytes;
-    const QFileInfo info(FileName());
-    QSaveFile out(FileName());
-    out.setDirectWriteFallback(true);
-    // Unbuffered, so that every write reaches the file at once: a buffered one counts as whole
-    // and fails only in the commit's flush, which Qt does not report.
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        RaiseUnableToWrite();
-    // A short write (a full disk, a size limit) is no error to QIODevice: the count is checked.
-    if (out.write(bytes) != bytes.size()) {
-        out.cancelWriting();
-        RaiseUnableToWrite();
-    }
-    if (info.exists())
-        out.setPermissions(info.permissions());
-    if (!out.commit())
+    if (CommitFiles({TFileContent{FileName(), bytes}}, TInPlace::WhereNeeded))
         RaiseUnableToWrite();
 }

@@ -54,7 +54,8 @@ private:
     QString m_fileName;
 };
 
-/// The file itself: every read opens it anew, every write replaces it.
+/// The file itself: every read opens it anew, every write replaces it at once, so that a
+/// write never leaves a half-written file (file_commit.h).
 class TIniFile : public TCustomIniFile {
 public:
     explicit TIniFile(QString fileName);
@@ -77,9 +78,9 @@ public:
     ~TMemIniFile() override;
 
     void WriteString(const QString &section, const QString &ident, const QString &value) override;
-    /// Writes the content held into the file: a temporary file beside it, renamed into place,
-    /// or where the folder takes no new file but the file may be written, the file itself.
-    /// Raises EIniFileException when it cannot.
+    /// Replaces the file with the content held, whole or not at all (where the folder takes
+    /// no new file but the file may be written, in place); raises EIniFileException when it
+    /// cannot, the file then left as it was.
     void UpdateFile();
 
 protected:

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/shell_link.h"
 
+#include "platform/file_commit.h"
 #include "platform/sysutils.h"
 
 #include <QByteArray>
@@ -8,11 +9,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QtEndian>
 
 #include <array>
+#include <cerrno>
 
 namespace {
 
@@ -266,10 +267,7 @@ QString InstallProgramIcon()
     QFile picture(QStringLiteral(":/quorvane-256.png"));
     if (!picture.open(QIODevice::ReadOnly) || !QDir().mkpath(QFileInfo(path).path()))
         return {};
-    const QByteArray bytes = picture.readAll();
-    QSaveFile icon(path);
-    if (!icon.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || icon.write(bytes) != bytes.size()
-        || !icon.commit())
+    if (CommitFiles({TFileContent{path, picture.readAll()}}))
         return {};
     return path;
 }
@@ -335,9 +333,12 @@ HRESULT OpenFailure(const QString &folder)
     return E_ACCESSDENIED;
 }
 
-HRESULT WriteFailure(const QSaveFile &file)
+HRESULT CommitFailure(const TCommitFailure &failure, const QString &folder)
 {
-    return file.error() == QFileDevice::ResourceError ? E_DISKFULL : STG_E_WRITEFAULT;
+    if (failure.step == TCommitFailure::Create)
+        return OpenFailure(folder);
+    const bool full = failure.error == ENOSPC || failure.error == EDQUOT || failure.error == EFBIG;
+    return full ? E_DISKFULL : STG_E_WRITEFAULT;
 }
 
 // ---- The object -------------------------------------------------------------------------
@@ -392,25 +393,13 @@ public:
         const QString launcherPath = LauncherPath(linkPath);
         const QString folder = QFileInfo(linkPath).absolutePath();
 
-        QSaveFile linkFile(linkPath);
-        QSaveFile launcherFile(launcherPath);
-        // Unbuffered, so that a short write shows in its count: a buffered one would fail only
-        // in the commit's flush, which Qt does not report.
-        constexpr QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered;
-        if (!linkFile.open(mode) || !launcherFile.open(mode))
-            return OpenFailure(folder);
-        if (linkFile.write(*link) != link->size())
-            return WriteFailure(linkFile);
+        // Both or neither: each file is written whole beside the old one before either replaces
+        // its old one, the launcher already executable.
+        constexpr mode_t launcherMode = 0755;
         const QByteArray launcher = LauncherBytes(m_fields, LauncherIcon(m_fields.IconLocation));
-        if (launcherFile.write(launcher) != launcher.size())
-            return WriteFailure(launcherFile);
-        if (!linkFile.commit())
-            return WriteFailure(linkFile);
-        if (!launcherFile.commit())
-            return WriteFailure(launcherFile);
-        QFile::setPermissions(launcherPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                                | QFileDevice::ReadGroup | QFileDevice::ExeGroup
-                                                | QFileDevice::ReadOther | QFileDevice::ExeOther);
+        const QList<TFileContent> files{{linkPath, *link, 0}, {launcherPath, launcher, launcherMode}};
+        if (const std::optional<TCommitFailure> failure = CommitFiles(files))
+            return CommitFailure(*failure, folder);
         MarkTrusted(launcherPath);
         return S_OK;
     }

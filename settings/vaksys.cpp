@@ -469,9 +469,12 @@ void TVakConfig::Save()
 {
     if (SettingsFile.isEmpty())
         SettingsFile = DefaultSettingsPath();
-    TIniFile ini(SettingsFile);
+    // Every key goes into one copy of the file by the writer's rules, which then replaces the
+    // file at once: a failure or a kill leaves the old settings whole, never a mix of two saves.
+    TMemIniFile ini(SettingsFile);
     for (std::string_view step : kSaveOrder)
         WriteSetting(ini, kSettings[IndexOf(step)], *this);
+    ini.UpdateFile();
 }
 
 QList<std::pair<QString, QString>> TVakConfig::StoredValues() const

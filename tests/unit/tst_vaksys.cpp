@@ -51,6 +51,17 @@ LOGFONTA CourierRecord()
     return record;
 }
 
+// The keys in the order Save writes them.
+const QList<std::pair<QString, QString>> kSaveOrder{
+    {"TIME", "Min"}, {"TIME", "Secs"}, {"TIME", "ColorChange"}, {"FONT", "Text"}, {"FONT", "Number"},
+    {"CAPTIONS", "Countdown"}, {"CAPTIONS", "Now"}, {"CAPTIONS", "TimeUp"}, {"TIME", "ShowTime"},
+    {"CAPTIONS", "Flashing"}, {"TIME", "Overtime"}, {"CAPTIONS", "Splash"}, {"CAPTIONS", "SplashImg"},
+    {"CAPTIONS", "MinutesCaption"}, {"CAPTIONS", "SecondsCaption"}, {"TIME", "PlaySound"}, {"TIME", "Sound"},
+    {"COMBO", "Quit"}, {"COMBO", "Pause"}, {"COMBO", "Minimize"}, {"COMBO", "Restart"}, {"COLORS", "Random"},
+    {"COLORS", "Bkgnd"}, {"CAPTIONS", "AMString"}, {"CAPTIONS", "PMString"}, {"TIME", "Use24hour"},
+    {"TIME", "RandomIndex"}, {"TIME", "DisableScreenSaver"}, {"TIME", "MonitorNumber"},
+};
+
 // How often `path` is opened while `step` runs, as the kernel reports it.
 int OpensDuring(const QString &path, const std::function<void()> &step)
 {
@@ -102,6 +113,8 @@ private slots:
     void readingValues();
     void everyKeyReachesItsField();
     void canonicalFileSavesUnchanged();
+    void saveWritesWhatKeyByKeyWritesWould_data();
+    void saveWritesWhatKeyByKeyWritesWould();
     void loadOpensTheFileOnce();
     void newFileLayout();
     void lowerCaseNamesKeptOnSave();
@@ -436,6 +449,43 @@ void tst_Vaksys::canonicalFileSavesUnchanged()
     QCOMPARE(config.SettingsFile, path);
     config.Save();
     QCOMPARE(ReadAll(path), before);
+}
+
+void tst_Vaksys::saveWritesWhatKeyByKeyWritesWould_data()
+{
+    QTest::addColumn<QString>("fixture"); // under tests/data; empty: no file yet
+    QTest::newRow("no file") << "";
+    QTest::newRow("every key") << "settings/full.ini";
+    QTest::newRow("another program's sections") << "settings/foreign.ini";
+    QTest::newRow("names in lower case") << "settings/lowercase.ini";
+    QTest::newRow("foreign lines, mixed line ends") << "ini/foreign_lines.ini";
+}
+
+void tst_Vaksys::saveWritesWhatKeyByKeyWritesWould()
+{
+    // One Save applies every key to one copy of the file by the rules of a single write: its
+    // bytes are those of the 29 writes made one by one into the file.
+    QFETCH(QString, fixture);
+    const QString saved = m_dir->filePath(QStringLiteral("saved.ini"));
+    const QString keyByKey = m_dir->filePath(QStringLiteral("key-by-key.ini"));
+    if (!fixture.isEmpty()) {
+        QVERIFY(QFile::copy(QStringLiteral(QUORVANE_TEST_DATA "/") + fixture, saved));
+        QVERIFY(QFile::copy(QStringLiteral(QUORVANE_TEST_DATA "/") + fixture, keyByKey));
+        QFile::setPermissions(saved, QFile::ReadOwner | QFile::WriteOwner);
+        QFile::setPermissions(keyByKey, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    TVakConfig config;
+    config.SettingsFile = saved;
+    config.Load();
+    config.SettingsFile = saved; // where there is no file, Load names the default one
+    config.Minutes = 42;
+    config.SoundFile = QStringLiteral("/sounds/gong.wav");
+    config.Save();
+
+    TIniFile ini(keyByKey);
+    for (const auto &[section, key] : kSaveOrder)
+        ini.WriteString(section, key, ValueOf(config, key));
+    QCOMPARE(ReadAll(saved), ReadAll(keyByKey));
 }
 
 void tst_Vaksys::loadOpensTheFileOnce()
