@@ -106,17 +106,16 @@ private:
     qsizetype m_nextLf = -1;
 };
 
-// The name of a section line: "[" up to the line's last "]"; what follows it is ignored. A "["
-// line without "]" is neither a section nor a key.
+// The name of a section line: "[" up to the first "]"; what follows it is ignored. A "[" line
+// without "]" is neither a section nor a key.
 std::optional<Span> SectionName(const char *data, Span text)
 {
     if (text.size() == 0 || data[text.begin] != '[')
         return std::nullopt;
-    for (qsizetype close = text.end - 1; close > text.begin; --close) {
-        if (data[close] == ']')
-            return TrimBlanks(data, Span{text.begin + 1, close});
-    }
-    return std::nullopt;
+    const void *close = std::memchr(data + text.begin + 1, ']', static_cast<size_t>(text.size() - 1));
+    if (!close)
+        return std::nullopt;
+    return TrimBlanks(data, Span{text.begin + 1, static_cast<const char *>(close) - data});
 }
 
 struct KeyParts {

@@ -20,7 +20,7 @@ struct TIniKey {
 //
 // A line ends at CR LF, CR or LF; a line whose first non-blank character is ";" is a comment
 // ("#" is not, and a ";" after a key's "=" is part of its value); a section line is "[" name
-// "]", the name running to the line's last "]" and trimmed, anything after that "]" ignored;
+// "]", the name running to the line's first "]" and trimmed, anything after that "]" ignored;
 // a key line is name "=" value, split at its first "=". Blank lines, comments, lines before
 // the first section and other lines are skipped by reads and kept by writes. Where a section
 // or a key occurs twice, the first one counts for reads and writes alike. A UTF-8 byte-order

@@ -95,7 +95,9 @@ void tst_ini_file::readString_data()
                                                    << "ZEIT" << QString::fromUtf8("\xC3\xBC" "BER") << QString::fromUtf8("Gr\xC3\xBC\xC3\x9F" "e");
     QTest::newRow("blanks around names") << QByteArray(" \t[ S ] \r\n \t K \t=1\r\n") << "S" << "K" << "1";
     QTest::newRow("text after ]") << QByteArray("[S] ; note\r\nK=1\r\n") << "S" << "K" << "1";
-    QTest::newRow("name runs to the last ]") << QByteArray("[a]b]\r\nK=1\r\n") << "a]b" << "K" << "1";
+    QTest::newRow("name runs to the first ]") << QByteArray("[a]b]\r\nK=1\r\n") << "a" << "K" << "1";
+    QTest::newRow("no name past the first ]") << QByteArray("[a]b]\r\nK=1\r\n") << "a]b" << "K" << kDefault;
+    QTest::newRow("a note in brackets after the name") << QByteArray("[TIME] ; old [v1]\r\nMin=7\r\n") << "TIME" << "Min" << "7";
     QTest::newRow("key split at the first =") << QByteArray("[S]\r\nK=a=b\r\n") << "S" << "K" << "a=b";
     QTest::newRow("empty key name") << QByteArray("[S]\r\n=x\r\n") << "S" << "" << "x";
 
@@ -286,6 +288,8 @@ void tst_ini_file::write_data()
         << QByteArray("[S]\r\nA=1\r\nB=9\r\n[T]\r\n[S]\r\nB=2\r\n");
     QTest::newRow("commented key is not the key")
         << QByteArray("[S]\r\n;K=1\r\n") << "S" << "K" << "2" << QByteArray("[S]\r\n;K=1\r\nK=2\r\n");
+    QTest::newRow("a note in brackets after the section name")
+        << QByteArray("[TIME] ; old [v1]\r\nMin=7\r\n") << "TIME" << "Min" << "8" << QByteArray("[TIME] ; old [v1]\r\nMin=8\r\n");
     QTest::newRow("key before any section is not the key")
         << QByteArray("K=1\r\n[S]\r\n") << "S" << "K" << "2" << QByteArray("K=1\r\n[S]\r\nK=2\r\n");
 

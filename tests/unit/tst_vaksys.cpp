@@ -324,6 +324,8 @@ void tst_Vaksys::readingValues_data()
 
     // Lenient numbers
     QTest::newRow("Min 0x1F") << "TIME" << "Min" << "0x1F" << "31";
+    // The section line "[TIME] ; old [v1]": its name runs to the first "]".
+    QTest::newRow("Min under a section line with a note") << "TIME] ; old [v1" << "Min" << "7" << "7";
     QTest::newRow("Min $1F") << "TIME" << "Min" << "$1F" << "31";
     QTest::newRow("Min 12abc") << "TIME" << "Min" << "12abc" << "0";
     QTest::newRow("Min empty") << "TIME" << "Min" << "" << "0";
