@@ -40,6 +40,18 @@ int GetObjectA(const HFONT &font, int size, void *buffer)
     return recordSize;
 }
 
+QByteArray FaceNameBytes(const QString &name)
+{
+    QByteArray result;
+    for (const char32_t codePoint : name.toUcs4()) {
+        const QByteArray bytes = QString::fromUcs4(&codePoint, 1).toUtf8();
+        if (static_cast<std::size_t>(result.size() + bytes.size()) > kMaxFaceNameBytes)
+            break;
+        result += bytes;
+    }
+    return result;
+}
+
 int MulDiv(int a, int b, int c)
 {
     if (c == 0)
@@ -59,24 +71,9 @@ namespace {
 
 const QString kDefaultFace = QStringLiteral("MS Sans Serif");
 constexpr int kDefaultHeight = -11;
-constexpr std::size_t kMaxFaceBytes = sizeof(LOGFONTA::lfFaceName) - 1;
-
-// The face name's UTF-8 bytes, cut so that no character is split.
-QByteArray FaceBytes(const QString &name)
-{
-    QByteArray result;
-    for (const char32_t codePoint : name.toUcs4()) {
-        const QByteArray bytes = QString::fromUcs4(&codePoint, 1).toUtf8();
-        if (static_cast<std::size_t>(result.size() + bytes.size()) > kMaxFaceBytes)
-            break;
-        result += bytes;
-    }
-    return result;
-}
-
 QString FaceFromRecord(const LOGFONTA &record)
 {
-    const std::size_t length = ::strnlen(record.lfFaceName, kMaxFaceBytes);
+    const std::size_t length = ::strnlen(record.lfFaceName, kMaxFaceNameBytes);
     return QString::fromUtf8(record.lfFaceName, static_cast<qsizetype>(length));
 }
 
@@ -188,7 +185,7 @@ HFONT TFont::Handle() const
     case TFontPitch::fpVariable: record.lfPitchAndFamily = 2; break;
     case TFontPitch::fpDefault: record.lfPitchAndFamily = 0; break;
     }
-    const QByteArray face = FaceBytes(d->name);
+    const QByteArray face = FaceNameBytes(d->name);
     std::memcpy(record.lfFaceName, face.constData(), static_cast<std::size_t>(face.size()));
     return CreateFontIndirectA(record);
 }

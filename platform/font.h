@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -37,6 +39,12 @@ struct LOGFONTA {
 };
 #pragma pack(pop)
 static_assert(sizeof(LOGFONTA) == 60, "LOGFONTA must keep the system's 60-byte layout");
+
+/// The room for a face name in a record, before its terminating zero.
+constexpr std::size_t kMaxFaceNameBytes = sizeof(LOGFONTA::lfFaceName) - 1;
+/// A face name's UTF-8 bytes as a record holds them: at most kMaxFaceNameBytes, cut so that
+/// no character is split.
+QByteArray FaceNameBytes(const QString &name);
 
 /// A system font made from a record; it keeps that record unchanged.
 struct FontObject;

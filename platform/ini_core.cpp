@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/ini_core.h"
 
-#include "platform/sysutils.h"
+#include "platform/ansi_text.h"
 
 #include <QVarLengthArray>
 
@@ -137,7 +137,7 @@ std::optional<KeyParts> KeyOf(const char *data, Span text)
 
 QString NameText(const char *data, Span span)
 {
-    return QString::fromUtf8(data + span.begin, span.size());
+    return TextFromFileBytes(QByteArrayView(data + span.begin, span.size()));
 }
 
 bool IsAscii(QByteArrayView bytes)
@@ -151,11 +151,23 @@ bool NameMatches(const char *data, Span span, const QString &name)
     // keeps huge names from being decoded for nothing.
     if (span.size() > 4 * name.size())
         return false;
-    // ASCII is compared as it stands, without decoding it.
+    // ASCII reads the same in both encodings: compared as it stands, nothing is decoded.
     const QByteArrayView bytes(data + span.begin, span.size());
     if (IsAscii(bytes))
         return QLatin1StringView(bytes.data(), bytes.size()).compare(name, Qt::CaseInsensitive) == 0;
     return NameText(data, span).compare(name, Qt::CaseInsensitive) == 0;
+}
+
+// The bytes that hold the first `count` characters of UTF-8 text: up to the lead byte of
+// the character after them.
+qsizetype BytesOfCharacters(QByteArrayView bytes, qsizetype count)
+{
+    qsizetype characters = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if ((static_cast<unsigned char>(bytes[i]) & 0xC0) != 0x80 && characters++ == count)
+            return i;
+    }
+    return bytes.size();
 }
 
 QString DecodeValue(const char *data, Span value)
@@ -165,10 +177,13 @@ QString DecodeValue(const char *data, Span value)
         ++value.begin;
         --value.end;
     }
-    // Every code point takes at most four bytes, so this prefix holds the whole of the first
-    // 2047 characters of any value; the rest is never copied.
-    const qsizetype bytes = std::min<qsizetype>(value.size(), 4 * (kMaxValueChars + 1));
-    return LeftChars(QString::fromUtf8(data + value.begin, bytes), int(kMaxValueChars));
+    // Only the characters a read gives decide how they are decoded, and only their bytes are
+    // looked at: a huge value costs no more than a short one.
+    const QByteArrayView bytes(data + value.begin, value.size());
+    const QByteArrayView utf8 = bytes.first(BytesOfCharacters(bytes, kMaxValueChars));
+    if (utf8.isValidUtf8())
+        return QString::fromUtf8(utf8);
+    return FromWindows1252(bytes.first(std::min(bytes.size(), kMaxValueChars)));
 }
 
 // ---- One pass for many keys ------------------------------------------------------------

@@ -24,7 +24,8 @@ struct TIniKey {
 // a key line is name "=" value, split at its first "=". Blank lines, comments, lines before
 // the first section and other lines are skipped by reads and kept by writes. Where a section
 // or a key occurs twice, the first one counts for reads and writes alike. A UTF-8 byte-order
-// mark at the start is skipped. Names and values are UTF-8; names match without regard to case.
+// mark at the start is skipped. Names and values are UTF-8, or Windows-1252 where their bytes
+// are not valid UTF-8 (ansi_text.h); names match without regard to case.
 
 /// The value of each of `keys` in `bytes`, found in one forward pass over them however many
 /// keys there are: the text after "=", trimmed of blanks and of one pair of matching quotes,

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "settings/vaksys.h"
 
+#include "platform/ansi_text.h"
 #include "platform/ini_file.h"
 #include "platform/shortcut_text.h"
 #include "platform/sysutils.h"
@@ -255,6 +256,34 @@ QByteArray DecodeHex(const QString &text)
     return bytes;
 }
 
+// A face name written on Windows holds its ANSI code page: it becomes the same name in UTF-8,
+// so that it shows as written and is saved as UTF-8. A UTF-8 name that fills the field may end
+// in a character cut short by the limit, as a writer that cuts bytes leaves it: that is UTF-8 too.
+bool IsUtf8Face(QByteArrayView face)
+{
+    if (face.isValidUtf8())
+        return true;
+    if (face.size() < qsizetype(kMaxFaceNameBytes))
+        return false;
+    for (qsizetype cut = 1; cut <= 3; ++cut) {
+        const auto lead = static_cast<std::uint8_t>(face[face.size() - cut]);
+        const qsizetype length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+        if (length != 0)
+            return cut < length && face.first(face.size() - cut).isValidUtf8();
+    }
+    return false;
+}
+
+void FaceNameAsUtf8(LOGFONTA &record)
+{
+    const QByteArrayView face(record.lfFaceName, qsizetype(::strnlen(record.lfFaceName, kMaxFaceNameBytes)));
+    if (IsUtf8Face(face))
+        return;
+    const QByteArray utf8 = FaceNameBytes(FromWindows1252(face));
+    std::memset(record.lfFaceName, 0, sizeof(record.lfFaceName));
+    std::memcpy(record.lfFaceName, utf8.constData(), static_cast<std::size_t>(utf8.size()));
+}
+
 // A missing key reads as an empty text, which is no record: the font stays as it is.
 void ReadFont(const TCustomIniFile &ini, TFont &font, const QString &key)
 {
@@ -358,7 +387,9 @@ bool StoredTextToFont(const QString &text, TFont &font)
     const QByteArray bytes = DecodeHex(text);
     if (bytes.size() < kStoredFontBytes || Int32At(bytes, 0) != kRecordLength)
         return false;
-    font.SetHandle(CreateFontIndirectA(RecordAt(bytes, 8)));
+    LOGFONTA record = RecordAt(bytes, 8);
+    FaceNameAsUtf8(record);
+    font.SetHandle(CreateFontIndirectA(record));
     font.SetColor(Int32At(bytes, 4));
     return true;
 }

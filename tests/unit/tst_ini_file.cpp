@@ -129,7 +129,17 @@ void tst_ini_file::readString_data()
     QTest::newRow("hash is no comment") << QByteArray("[S]\r\n#K=1\r\n") << "S" << "#K" << "1";
     QTest::newRow("UTF-8 value") << QByteArray("[S]\r\nK=\xE2\x82\xAC\xF0\x9D\x84\x9E\r\n") << "S" << "K"
                                  << QString::fromUtf8("\xE2\x82\xAC") + Clef();
-    QTest::newRow("invalid UTF-8 replaced") << QByteArray("[S]\r\nK=a\xFF" "b\r\n") << "S" << "K" << QString::fromUtf8("a\xEF\xBF\xBD" "b");
+    QTest::newRow("not UTF-8: Windows-1252") << QByteArray("[S]\r\nK=Caf\xE9 \x80\x93x\x94\r\n") << "S" << "K"
+                                             << QString::fromUtf8("Caf\xC3\xA9 \xE2\x82\xAC\xE2\x80\x9Cx\xE2\x80\x9D");
+    QTest::newRow("bytes Windows-1252 leaves undefined") << QByteArray("[S]\r\nK=\x81\x8D\x8F\x90\x9D\r\n") << "S" << "K"
+                                                          << QString::fromUtf8("\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D");
+    QTest::newRow("one invalid byte makes all of it Windows-1252") << QByteArray("[S]\r\nK=\xC3\xA9\xE9\r\n") << "S" << "K"
+                                                                     << QString::fromUtf8("\xC3\x83\xC2\xA9\xC3\xA9");
+    QTest::newRow("cut UTF-8 sequence") << QByteArray("[S]\r\nK=a\xE2\x82\r\n") << "S" << "K" << QString::fromUtf8("a\xC3\xA2\xE2\x80\x9A");
+    QTest::newRow("Windows-1252 section name") << QByteArray("[Caf\xE9]\r\nK=1\r\n") << QString::fromUtf8("CAF\xC3\x89") << "K" << "1";
+    QTest::newRow("names differing in a Windows-1252 byte")
+        << QByteArray("[Caf\xE9]\r\nK=1\r\n[Caf\xE8]\r\nK=2\r\n") << QString::fromUtf8("Caf\xC3\xA8") << "K" << "2";
+    QTest::newRow("Windows-1252 key name") << QByteArray("[S]\r\nEt\xE9=1\r\n") << "S" << QString::fromUtf8("Et\xC3\xA9") << "1";
     QTest::newRow("NUL inside a value") << Bytes("[S]\r\nK=a\0b\r\n") << "S" << "K" << QString::fromLatin1("a\0b", 3);
 
     // duplicates: the first one counts
@@ -179,13 +189,18 @@ void tst_ini_file::readLongValues_data()
     QTest::newRow("character at the limit whole") << (QString(2046, u'a') + Clef() + "b") << (QString(2046, u'a') + Clef());
     QTest::newRow("three-byte characters") << QString::fromUtf8("\xE2\x82\xAC").repeated(2100) << QString::fromUtf8("\xE2\x82\xAC").repeated(2047);
     QTest::newRow("quotes taken off before the cut") << ("\"" + QString(3000, u'q') + "\"") << QString(2047, u'q');
+    QTest::newRow("Windows-1252 cut") << QString() << QString::fromUtf8("\xC3\xA9").repeated(2047);
+    QTest::newRow("Windows-1252 past the characters read is not looked at")
+        << (QString(2047, u'a') + QString::fromLatin1("\xE9")) << QString(2047, u'a');
 }
 
 void tst_ini_file::readLongValues()
 {
     QFETCH(QString, stored);
     QFETCH(QString, expected);
-    QVERIFY(WriteAll(path(), "[S]\r\nK=" + stored.toUtf8() + "\r\n"));
+    // An empty text stands for 3000 bytes of Windows-1252 "é".
+    const QByteArray bytes = stored.isEmpty() ? QByteArray(3000, '\xE9') : stored.toUtf8();
+    QVERIFY(WriteAll(path(), "[S]\r\nK=" + bytes + "\r\n"));
     QCOMPARE(TIniFile(path()).ReadString("S", "K", kDefault), expected);
 }
 
@@ -290,6 +305,9 @@ void tst_ini_file::write_data()
         << QByteArray("[S]\r\n;K=1\r\n") << "S" << "K" << "2" << QByteArray("[S]\r\n;K=1\r\nK=2\r\n");
     QTest::newRow("a note in brackets after the section name")
         << QByteArray("[TIME] ; old [v1]\r\nMin=7\r\n") << "TIME" << "Min" << "8" << QByteArray("[TIME] ; old [v1]\r\nMin=8\r\n");
+    QTest::newRow("Windows-1252 key keeps its bytes, the value is UTF-8")
+        << QByteArray("[S]\r\nEt\xE9=1\r\n") << "S" << QString::fromUtf8("ET\xC3\x89") << QString::fromUtf8("\xC3\xA9")
+        << QByteArray("[S]\r\nEt\xE9=\xC3\xA9\r\n");
     QTest::newRow("key before any section is not the key")
         << QByteArray("K=1\r\n[S]\r\n") << "S" << "K" << "2" << QByteArray("K=1\r\n[S]\r\nK=2\r\n");
 

@@ -116,6 +116,7 @@ private slots:
     void saveWritesWhatKeyByKeyWritesWould_data();
     void saveWritesWhatKeyByKeyWritesWould();
     void loadOpensTheFileOnce();
+    void windows1252TextSavesAsUtf8();
     void newFileLayout();
     void lowerCaseNamesKeptOnSave();
     void foreignContentKept();
@@ -461,6 +462,7 @@ void tst_Vaksys::saveWritesWhatKeyByKeyWritesWould_data()
     QTest::newRow("another program's sections") << "settings/foreign.ini";
     QTest::newRow("names in lower case") << "settings/lowercase.ini";
     QTest::newRow("foreign lines, mixed line ends") << "ini/foreign_lines.ini";
+    QTest::newRow("Windows-1252 text") << "settings/windows1252.ini";
 }
 
 void tst_Vaksys::saveWritesWhatKeyByKeyWritesWould()
@@ -496,6 +498,31 @@ void tst_Vaksys::loadOpensTheFileOnce()
     TVakConfig config;
     QCOMPARE(OpensDuring(defaultPath(), [&] { config.Load(); }), 1);
     QCOMPARE(config.MonitorNumber, 2);
+}
+
+void tst_Vaksys::windows1252TextSavesAsUtf8()
+{
+    copyFixture(QStringLiteral("windows1252.ini"), defaultPath());
+    TVakConfig config;
+    config.Load();
+    QCOMPARE(config.CountdownCaption.text(), QString::fromUtf8("Caf\xC3\xA9 ouvert"));
+    QCOMPARE(config.BackgroundImage, QString::fromUtf8("C:\\Images\\\xC3\x89t\xC3\xA9.jpg"));
+    QCOMPARE(config.AMString, QString::fromUtf8("matin\xC3\xA9" "e"));
+    QCOMPARE(config.PMString, QString::fromUtf8("apr\xC3\xA8s-midi"));
+    QCOMPARE(config.TextFont->Name(), QString::fromUtf8("F\xC3\xAAte Sans"));
+    QCOMPARE(config.GetTextColor(), TColor(0x336699));
+
+    config.Save();
+    const QByteArray saved = ReadAll(defaultPath());
+    QVERIFY(saved.isValidUtf8());
+    QVERIFY(saved.contains("\r\nCountdown=Caf\xC3\xA9 ouvert\r\n"));
+    QVERIFY(saved.contains("46C3AA74652053616E7300")); // the face name "F\u00EAte Sans" in UTF-8
+    QVERIFY(saved.startsWith("; written on Windows in its ANSI code page, Windows-1252\r\n"));
+
+    TVakConfig again;
+    again.Load();
+    again.Save();
+    QCOMPARE(ReadAll(defaultPath()), saved);
 }
 
 void tst_Vaksys::newFileLayout()
