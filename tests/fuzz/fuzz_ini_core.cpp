@@ -3,6 +3,7 @@
 // finds what a pass for each key finds and what a write finds, and a write changes nothing but
 // the one line it concerns.
 #include "platform/ini_core.h"
+#include "tests/fuzz/fuzz_support.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -22,19 +23,6 @@ const QList<TIniKey> &Keys()
 {
     static const QList<TIniKey> keys{{"T", "K"}, {"S", "B"}, {"s", "k"}, {"", ""}};
     return keys;
-}
-
-// The bytes of `before` that `after` does not share at its start and end: what a write replaced.
-QByteArrayView ChangedPart(QByteArrayView before, QByteArrayView after)
-{
-    const qsizetype shorter = std::min(before.size(), after.size());
-    qsizetype prefix = 0;
-    while (prefix < shorter && before[prefix] == after[prefix])
-        ++prefix;
-    qsizetype suffix = 0;
-    while (suffix < shorter - prefix && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
-        ++suffix;
-    return before.sliced(prefix, before.size() - prefix - suffix);
 }
 
 qsizetype LineEnds(QByteArrayView bytes)

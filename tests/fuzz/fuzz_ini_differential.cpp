@@ -5,7 +5,7 @@
 #include "platform/ini_core.h"
 #include "platform/ini_file.h"
 
-#include "tests/fuzz/fuzz_folder.h"
+#include "tests/fuzz/fuzz_support.h"
 
 #include <QFile>
 

@@ -3,7 +3,7 @@
 // the one line it concerns.
 #include "platform/ini_file.h"
 
-#include "tests/fuzz/fuzz_folder.h"
+#include "tests/fuzz/fuzz_support.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -19,19 +19,6 @@ QByteArray ReadAll(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         std::abort();
     return file.readAll();
-}
-
-// The bytes of `before` that `after` does not share at its start and end: what the write replaced.
-QByteArray ChangedPart(const QByteArray &before, const QByteArray &after)
-{
-    const qsizetype shorter = std::min(before.size(), after.size());
-    qsizetype prefix = 0;
-    while (prefix < shorter && before[prefix] == after[prefix])
-        ++prefix;
-    qsizetype suffix = 0;
-    while (suffix < shorter - prefix && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
-        ++suffix;
-    return before.mid(prefix, before.size() - prefix - suffix);
 }
 
 } // namespace
@@ -58,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArray after = ReadAll(path);
 
     // The write replaced at most the rest of one line: no line end of the old file is gone.
-    const QByteArray replaced = ChangedPart(before, after);
+    const QByteArrayView replaced = ChangedPart(before, after);
     if (replaced.contains('\r') || replaced.contains('\n'))
         std::abort();
     if (ini.ReadString(QStringLiteral("S"), QStringLiteral("K"), QString()) != QStringLiteral("new"))

@@ -7,7 +7,7 @@
 #include "platform/pixels_per_inch.h"
 #include "platform/sysutils.h"
 
-#include "tests/fuzz/fuzz_folder.h"
+#include "tests/fuzz/fuzz_support.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QByteArrayView>
 #include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdlib>
 
 /// A temporary folder for a fuzz target's files, removed when the process exits (libFuzzer
@@ -23,4 +25,17 @@ inline QTemporaryDir &FuzzFolder(const char *target)
         return dir;
     }();
     return *folder;
+}
+
+/// The bytes of `before` that `after` does not share at its start and end: what a write replaced.
+inline QByteArrayView ChangedPart(QByteArrayView before, QByteArrayView after)
+{
+    const qsizetype shorter = std::min(before.size(), after.size());
+    qsizetype prefix = 0;
+    while (prefix < shorter && before[prefix] == after[prefix])
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+        ++suffix;
+    return before.sliced(prefix, before.size() - prefix - suffix);
 }
