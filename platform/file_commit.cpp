@@ -226,7 +226,8 @@ private:
     // here, with the old file as it was.
     std::optional<TCommitFailure> PrepareInPlace(const struct stat &old)
     {
-        m_file = FileDescriptor(RetryOnInterrupt([&] { return ::openat(m_folder, m_name.constData(), O_WRONLY | O_CLOEXEC); }));
+        m_file = FileDescriptor(
+            RetryOnInterrupt([&] { return ::openat(m_folder, m_name.constData(), O_WRONLY | O_CLOEXEC); }));
         if (!m_file.valid())
             return Failure(TCommitFailure::Create, errno);
         m_inPlace = true;

@@ -331,7 +331,8 @@ KeyLocation Locate(QByteArrayView bytes, const TIniKey &key)
         if (!inSection || text.size() == 0)
             continue;
         location.lastFilled = *line;
-        if (const std::optional<KeyParts> parts = KeyOf(data, text); parts && NameMatches(data, parts->name, key.Ident)) {
+        const std::optional<KeyParts> parts = KeyOf(data, text);
+        if (parts && NameMatches(data, parts->name, key.Ident)) {
             location.keyLine = line;
             location.keyName = parts->name;
             break;

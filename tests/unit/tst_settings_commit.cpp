@@ -101,7 +101,7 @@ private slots:
 private:
     QString settings() const { return m_folder + QLatin1Char('/') + kSettingsName; }
     QByteArray SavedBytes(const QStringList &options, const QString &which);
-    int KillLoop(const QStringList &arguments, int runs, const std::function<QString()> &check);
+    void KillLoop(const QStringList &arguments, int runs, const std::function<QString()> &check);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_folder;
@@ -194,9 +194,9 @@ void tst_SettingsCommit::killedSavesLeaveOneSaveEach_data()
 }
 
 // Two processes save by turns into one folder and are killed at a random moment, `runs` times;
-// after each kill `check` tells what is wrong, if anything. Returns how often a kill left a
-// commit's temporary name, which the next commit removes.
-int tst_SettingsCommit::KillLoop(const QStringList &arguments, int runs, const std::function<QString()> &check)
+// after each kill `check` tells what is wrong, if anything. How often a kill left a commit's
+// temporary name, which the next commit removes, is told at the end.
+void tst_SettingsCommit::KillLoop(const QStringList &arguments, int runs, const std::function<QString()> &check)
 {
     const quint32 seed = QRandomGenerator::global()->generate();
     QRandomGenerator random(seed);
@@ -206,8 +206,10 @@ int tst_SettingsCommit::KillLoop(const QStringList &arguments, int runs, const s
         for (QProcess &saver : savers)
             saver.start(kSaver, arguments);
         for (QProcess &saver : savers) {
-            if (!saver.waitForReadyRead(30000))
+            if (!saver.waitForReadyRead(30000)) {
                 QTest::qFail("a saver did not start", __FILE__, __LINE__);
+                return;
+            }
         }
         usleep(random.bounded(20000));
         for (QProcess &saver : savers) {
@@ -218,12 +220,12 @@ int tst_SettingsCommit::KillLoop(const QStringList &arguments, int runs, const s
             leftOvers += entry.endsWith(QLatin1String(".saving")) ? 1 : 0;
         const QString wrong = check();
         if (!wrong.isEmpty()) {
-            QTest::qFail(qPrintable(QStringLiteral("run %1 (seed %2): %3").arg(run).arg(seed).arg(wrong)), __FILE__, __LINE__);
-            return leftOvers;
+            const QString message = QStringLiteral("run %1 (seed %2): %3").arg(run).arg(seed).arg(wrong);
+            QTest::qFail(qPrintable(message), __FILE__, __LINE__);
+            return;
         }
     }
     qInfo("%d of %d kills left a temporary name for the next commit", leftOvers, runs);
-    return leftOvers;
 }
 
 void tst_SettingsCommit::killedSavesLeaveOneSaveEach()
@@ -299,7 +301,8 @@ void tst_SettingsCommit::syncedBeforeAndAfterTheRename()
     // One Save, one rename onto the file: its data synced before, the folder after.
     QStringList calls;
     for (const QByteArray &line : ReadAll(log).split('\n')) {
-        const bool ontoTheFile = line.contains("/" + kSettingsName.toUtf8() + '"') || line.contains('"' + kSettingsName.toUtf8() + '"');
+        const QByteArray name = kSettingsName.toUtf8() + '"';
+        const bool ontoTheFile = line.contains('/' + name) || line.contains('"' + name);
         if (line.contains("rename") && ontoTheFile)
             calls << QStringLiteral("rename");
         else if (line.contains("sync("))
