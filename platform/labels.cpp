@@ -2,21 +2,17 @@
 #include "platform/labels.h"
 
 #include "platform/application.h"
-#include "platform/bands.h"
 #include "platform/colors.h"
+#include "platform/glyph_cache.h"
+#include "platform/label_drawing.h"
 #include "platform/qt_font.h"
 #include "platform/shell.h"
 
-#include <QCache>
 #include <QFontMetricsF>
-#include <QGlyphRun>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPainter>
-#include <QRawFont>
 #include <QRegion>
-#include <QScreen>
-#include <QTextLayout>
 
 #include <algorithm>
 #include <atomic>
@@ -25,160 +21,6 @@
 #include <memory>
 #include <system_error>
 #include <thread>
-
-namespace {
-
-void DrawInBands(QPainter &painter, QPoint at, const QImage &image)
-{
-    ForEachBand(image.rect(), [&](const QRect &band) { painter.drawImage(at + band.topLeft(), image, band); });
-}
-
-QImage TransparentImage(QSize size, qreal ratio)
-{
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    return image;
-}
-
-// A text's coverage: the text in black, its alpha the coverage. In premultiplied ARGB, the
-// format Qt draws into directly (an alpha-only image goes through a conversion per span).
-QImage Coverage(QSize size, qreal ratio, const std::function<void(QPainter &)> &draw)
-{
-    QImage coverage = TransparentImage(size, ratio);
-    QPainter painter(&coverage);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    painter.setPen(Qt::black);
-    draw(painter);
-    return coverage;
-}
-
-// One glyph in one font and style at one pen position in its label: the layers of the glyph
-// alone, cut to their ink. The position is part of the key because the outline is flattened
-// where the whole text puts it, so that the glyph's pixels are the whole text's.
-struct GlyphKey {
-    QString font;
-    quint32 glyph = 0;
-    qint64 penX = 0; // in 1/64 pixel, as the text engine places glyphs
-    int baseline = 0;
-    TTextStyle style = tsNormal;
-    int depth = 0;
-    TextLayerColors colors{};
-    bool operator==(const GlyphKey &) const = default;
-};
-
-size_t qHash(const GlyphKey &key, size_t seed = 0)
-{
-    return qHashMulti(seed, key.font, key.glyph, key.penX, key.baseline, int(key.style), key.depth, key.colors[0],
-                      key.colors[1], key.colors[2]);
-}
-
-struct GlyphImage {
-    QImage image;
-    QPoint topLeft; // in the label
-    QRect textInk;  // the text layer alone, in the label: the whole text is cut at the label's edges
-};
-
-// One cache for all labels: the clock's hours and minutes share their digits. Bounded by
-// bytes; the least recently used glyphs go first, and a label keeps the ones it shows alive.
-QCache<GlyphKey, GlyphImage> &GlyphCache()
-{
-    static QCache<GlyphKey, GlyphImage> cache(4 << 20);
-    return cache;
-}
-
-// Half a screen's pixels, and never less than the first budget: a two-digit seconds label
-// cycles through 16 glyphs, and a cache smaller than that would build one at every tick.
-void FitGlyphBudget(const QWidget *widget)
-{
-    if (const QScreen *screen = widget->screen()) {
-        const QSize size = screen->size() * screen->devicePixelRatio();
-        const qsizetype budget = qsizetype(size.width()) * size.height() * 2;
-        if (budget > GlyphCache().maxCost())
-            GlyphCache().setMaxCost(budget);
-    }
-}
-
-// The whole text at once: what the glyph images give where the text's glyphs keep apart.
-QImage DrawWholeText(const QString &caption, const QFont &font, QSize box, qreal ratio, QPointF origin,
-                     TTextStyle style, int depth, const TextLayerColors &colors)
-{
-    QImage image = TransparentImage(box * ratio, ratio);
-    const QImage coverage = Coverage(image.size(), ratio, [&](QPainter &painter) {
-        painter.setFont(font);
-        painter.drawText(origin, caption);
-    });
-    DrawTextLayers(image, QPoint(0, 0), coverage, CoverageInk(coverage), style, depth, colors);
-    return image;
-}
-
-// Glyphs as far apart as the whole text has them: a glyph image keyed by the label's font,
-// style and colours, placed where the text engine puts the glyph.
-GlyphKey BaseGlyphKey(const QString &glyphFont, TTextStyle style, int shadowDepth, TextLayerColors colors)
-{
-    GlyphKey key;
-    key.font = glyphFont;
-    key.style = style;
-    key.depth = style == tsShadow ? shadowDepth : 0;
-    key.colors = colors;
-    if (style == tsNormal)
-        key.colors[1] = key.colors[2] = 0;
-    else if (style == tsShadow)
-        key.colors[2] = 0;
-    return key;
-}
-
-void PlaceGlyph(GlyphKey &key, quint32 glyph, QPointF origin, QPointF position)
-{
-    // The pen as the text engine puts it: in 1/64 pixel along the baseline.
-    key.glyph = glyph;
-    key.penX = std::llround((origin.x() + position.x()) * 64);
-    key.baseline = int(origin.y());
-}
-
-constexpr int kMaxGlyphs = 8;
-
-bool DrawnWhole(const QFont &font, const QString &caption)
-{
-    // Underlines and strike-outs run across glyphs: such texts are drawn whole, and so are
-    // longer ones, whose glyphs seldom keep apart.
-    return font.underline() || font.strikeOut() || font.overline() || caption.size() > kMaxGlyphs;
-}
-
-// Keeps a built glyph in the shared cache; null when it is larger than the cache's whole budget.
-const GlyphImage *CacheGlyph(const GlyphKey &key, GlyphImage glyph)
-{
-    const qsizetype cost = std::max<qsizetype>(1, glyph.image.sizeInBytes());
-    GlyphCache().insert(key, new GlyphImage(std::move(glyph)), cost);
-    return GlyphCache().object(key);
-}
-
-GlyphImage BuildGlyph(const QRawFont &rawFont, const GlyphKey &key)
-{
-    const QPointF pen(double(key.penX) / 64, key.baseline);
-    const QRect area = rawFont.boundingRect(key.glyph).translated(pen).toAlignedRect().adjusted(-2, -2, 2, 2);
-    QGlyphRun run;
-    run.setRawFont(rawFont);
-    run.setGlyphIndexes({key.glyph});
-    run.setPositions({pen});
-    const QImage coverage = Coverage(area.size(), 1, [&](QPainter &painter) {
-        painter.translate(-area.topLeft());
-        painter.drawGlyphRun(QPointF(0, 0), run);
-    });
-    const QRect ink = CoverageInk(coverage);
-    GlyphImage glyph;
-    if (ink.isEmpty())
-        return glyph;
-    // Only the layers' ink is kept: the image starts where the first layer's ink does.
-    const QRect layersInk = TextLayersInk(ink, key.style, key.depth);
-    glyph.image = TransparentImage(layersInk.size(), 1);
-    DrawTextLayers(glyph.image, -layersInk.topLeft(), coverage, ink, key.style, key.depth, key.colors);
-    glyph.topLeft = area.topLeft() + layersInk.topLeft();
-    glyph.textInk = ink.translated(area.topLeft());
-    return glyph;
-}
-
-} // namespace
 
 void ClearLabelGlyphsForTesting()
 {
@@ -436,7 +278,7 @@ void TRzLabel::BuildImage()
     m_image = DrawWholeText(m_caption, font, box, ratio, origin, m_textStyle, m_shadowDepth, m_imageColors);
 }
 
-const TRzLabel::LaidOutText *TRzLabel::LaidOut(const QFont &font)
+const LaidOutText *TRzLabel::LaidOut(const QFont &font)
 {
     const QString fontKey = font.key();
     if (fontKey != m_laidOutFont || m_laidOut.size() >= kMaxLaidOutTexts) {
@@ -446,36 +288,8 @@ const TRzLabel::LaidOutText *TRzLabel::LaidOut(const QFont &font)
     if (const auto found = m_laidOut.constFind(m_caption); found != m_laidOut.cend())
         return found->has_value() ? &**found : nullptr;
 
-    const auto stored = m_laidOut.insert(m_caption, LayOut(m_caption, font));
+    const auto stored = m_laidOut.insert(m_caption, LayOutText(m_caption, font));
     return stored->has_value() ? &**stored : nullptr;
-}
-
-std::optional<TRzLabel::LaidOutText> TRzLabel::LayOut(const QString &caption, const QFont &font)
-{
-    const QString fontKey = font.key();
-    std::optional<LaidOutText> text;
-    QTextLayout layout(caption, font);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (line.isValid()) {
-        line.setLineWidth(1e6);
-        layout.endLayout();
-        const QList<QGlyphRun> runs = layout.glyphRuns();
-        // Only one run of glyphs, all on the baseline, is drawn glyph by glyph.
-        if (runs.size() == 1) {
-            const QList<QPointF> positions = runs.first().positions();
-            const bool onBaseline = std::all_of(positions.begin(), positions.end(), [&](QPointF at) {
-                return std::abs(at.y() - line.ascent()) <= 1e-6;
-            });
-            if (onBaseline) {
-                const QRawFont rawFont = runs.first().rawFont();
-                text = LaidOutText{rawFont, runs.first().glyphIndexes(), positions,
-                                   fontKey + QLatin1Char('|') + rawFont.familyName() + QLatin1Char('|')
-                                       + rawFont.styleName()};
-            }
-        }
-    }
-    return text;
 }
 
 bool TRzLabel::BuildFromGlyphs(const QFont &font, QPointF origin)
@@ -648,7 +462,7 @@ void TRzLabel::RunImageJob(ImageJob &job)
     }
     // The GUI thread's font engine is not this thread's to use: the text is laid out again by
     // this thread's own, and its glyphs built only where it places them as the GUI thread does.
-    const std::optional<LaidOutText> text = LayOut(job.caption, job.font);
+    const std::optional<LaidOutText> text = LayOutText(job.caption, job.font);
     if (!text || text->indexes != job.indexes || text->positions != job.positions || text->glyphFont != job.glyphFont)
         return;
     for (const GlyphKey &key : job.missing)
