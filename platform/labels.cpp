@@ -170,6 +170,20 @@ void TRzLabel::Invalidate()
 void TRzLabel::ForgetImage()
 {
     m_imageValid = false;
+    ++m_imageGeneration;
+    // Once the changes of this turn of the event loop are made, the images are built ahead
+    // of the paint, while the window still waits to be shown or paints what lies beneath.
+    if (m_imageJobsQueued)
+        return;
+    m_imageJobsQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_imageJobsQueued = false;
+            if (!m_imageValid && !m_imageJobs)
+                StartSiblingImageJobs();
+        },
+        Qt::QueuedConnection);
 }
 
 QSize TRzLabel::TextExtent() const
@@ -312,6 +326,10 @@ bool TRzLabel::BuildFromGlyphs(const QFont &font, QPointF origin)
 
 void TRzLabel::paintEvent(QPaintEvent *)
 {
+    if (!m_imageValid && !m_imageJobs)
+        StartSiblingImageJobs();
+    if (m_imageJobs)
+        FinishImageJobs();
     // The font's colour (or a system colour's palette value) may have changed without a
     // notice; the check is three palette reads.
     if (!m_imageValid || LayerColors() != m_imageColors) {

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -133,6 +134,17 @@ private:
 
     // The image no longer shows the label; it is built again before the next paint.
     void ForgetImage();
+    // The first frame (or a restart) has every label build its image, a few milliseconds each:
+    // the labels of one parent that are to paint afresh build theirs at once, on a thread of
+    // their own (platform/label_image_jobs.cpp), started when the event loop next runs or by
+    // the first of them to paint.
+    struct ImageJob;
+    struct ImageJobs;
+    void StartSiblingImageJobs();
+    void FinishImageJobs();
+    bool PrepareImageJob(ImageJob &job);
+    static void RunImageJob(ImageJob &job);
+    void TakeImageJob(ImageJob &job);
 
     QString m_caption;
     TFont m_font;
@@ -158,6 +170,9 @@ private:
     QImage m_image; // the whole text, when it is not drawn from glyph images
     std::vector<PlacedGlyph> m_glyphs;
     bool m_imageValid = false;
+    quint64 m_imageGeneration = 0; // counts the changes to what the label shows
+    bool m_imageJobsQueued = false;
+    std::shared_ptr<ImageJobs> m_imageJobs; // started for this label and not yet taken
     TextLayerColors m_imageColors{};
     QString m_laidOutFont; // the font key the texts below were laid out in
     QHash<QString, std::optional<LaidOutText>> m_laidOut;

@@ -57,26 +57,6 @@ struct Ink {
 
 // The shadow (blue) and highlight (green) ink of two neighbouring pixels: antialiased edges
 // share one pixel's worth of coverage between them.
-// Qt's FreeType engine renders glyphs through a cache of its own, whose state moves the
-// shading of edge pixels by up to a fifth (what was measured or drawn in another size of the
-// face just before leaves its mark). A text a pixel out of place, a stale caption, a wrong
-// colour or a missing layer differs by far more.
-bool SameUpToEdgeShading(const QImage &a, const QImage &b)
-{
-    constexpr int kShadingSteps = 64;
-    if (a.size() != b.size())
-        return false;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(q)) > kShadingSteps || std::abs(qGreen(p) - qGreen(q)) > kShadingSteps
-                || std::abs(qBlue(p) - qBlue(q)) > kShadingSteps || std::abs(qAlpha(p) - qAlpha(q)) > kShadingSteps)
-                return false;
-        }
-    }
-    return true;
-}
-
 Ink InkAt(const QImage &image, QPoint a, QPoint b)
 {
     const QColor first = image.pixelColor(a);
@@ -285,10 +265,10 @@ private slots:
         }
     }
 
-    // The labels of one parent that paint afresh together, at the window's first paint or
-    // later, each look as the same label painted alone: digits from outlines and from the
-    // font's small glyphs, whole texts, every style, and a label changed again before its
-    // paint shows the change.
+    // The labels of one parent that paint afresh together are built on a thread of their own,
+    // ahead of the paint or at it; each looks as the same label painted alone on the GUI
+    // thread: digits from outlines and from the font's small glyphs, whole texts, every style,
+    // and a label changed while its image was being built shows the change.
     void labelsBuiltTogetherDrawAsEachAlone()
     {
         if (!QFontDatabase::families().contains(QStringLiteral("DejaVu Sans")))
@@ -348,14 +328,14 @@ private slots:
                 shown.push_back(label->grab().toImage());
             ClearLabelGlyphsForTesting();
             for (size_t i = 0; i < rows.size(); ++i) {
-                if (!SameUpToEdgeShading(drawnAlone(rows[i]), shown[i]))
+                if (drawnAlone(rows[i]) != shown[i])
                     return QString::fromLatin1(rows[i].caption);
             }
             ClearLabelGlyphsForTesting();
             return QString();
         };
 
-        // At the window's first paint.
+        // Ahead: the event loop starts the jobs before the window's first paint.
         ClearLabelGlyphsForTesting();
         for (const Row &row : first) {
             together.push_back(new TRzLabel(&host));
@@ -372,10 +352,10 @@ private slots:
         host.repaint();
         QCOMPARE(expectAsAlone(second), QString());
 
-        // Changed twice between paints: the whole text and the digits show the newer captions.
+        // Changed while the jobs run: the whole text and the digits show the newer captions.
         for (size_t i = 0; i < second.size(); ++i)
             setUp(*together[i], withCaptions({"56", "61", "Good evening", "11:03", "EF"})[i]);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall); // starts the jobs
         const std::vector<Row> third = withCaptions({"78", "61", "Later today", "11:03", "EF"});
         setUp(*together[0], third[0]);
         setUp(*together[2], third[2]);
