@@ -14,7 +14,10 @@ export HOME=/proc
 exit_limit_ms=500
 printf '[TIME]\r\nDisableScreenSaver=1\r\n' >"$work_dir/direct.ini"
 
-# bus_launchers: the dbus-launch and dbus-daemon processes started for this display.
+# Every process the program starts inherits this mark, and only those have it.
+export QUORVANE_E2E_MARK="no_session_bus.$$.$RANDOM"
+
+# bus_launchers: the dbus-launch and dbus-daemon processes the program started.
 bus_launchers() {
     local proc
     for proc in /proc/[0-9]*; do
@@ -22,7 +25,7 @@ bus_launchers() {
         dbus-launch | dbus-daemon) ;;
         *) continue ;;
         esac
-        if tr '\0' '\n' 2>/dev/null <"$proc/environ" | grep -qx "DISPLAY=$DISPLAY"; then
+        if tr '\0' '\n' 2>/dev/null <"$proc/environ" | grep -qx "QUORVANE_E2E_MARK=$QUORVANE_E2E_MARK"; then
             echo "${proc#/proc/}"
         fi
     done
