@@ -65,10 +65,10 @@ void TRzLabel::StartSiblingImageJobs()
     }
     if (batch->jobs.size() < 2)
         return; // one image is built as soon where it is painted
-    // The program's one thread of its own. The first frame's labels (a few milliseconds each)
-    // are built on it while the GUI thread maps the window and paints its background: the
-    // first frame comes a fifth sooner (40 runs beside the build without it). It runs only the
-    // drawing below, waits on no service, and the labels' paint waits for it.
+    // One of the program's two threads of its own. The first frame's labels (a few
+    // milliseconds each) are built on it while the GUI thread maps the window and paints its
+    // background: the first frame comes a fifth sooner (40 runs beside the build without it).
+    // It runs only the drawing below, waits on no service, and the labels' paint waits for it.
     try {
         batch->worker = std::async(std::launch::async, [raw = batch.get()] { raw->Work(); });
     } catch (const std::system_error &) {

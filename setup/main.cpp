@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The program's entry: the command line, then the setup window as the main form.
 #include "platform/application.h"
+#include "platform/font_configuration.h"
 #include "platform/forms.h"
 #include "platform/session_bus.h"
 #include "platform/sysutils.h"
@@ -38,7 +39,9 @@ int main(int argc, char *argv[])
     for (int i = 1; i < argc; ++i)
         parameters += QString::fromLocal8Bit(argv[i]);
     PreventSessionBusLaunch();
+    std::future<void> fontConfiguration = PreloadFontConfiguration();
     QApplication app(argc, argv);
+    fontConfiguration.wait();
     SettleSessionBus();
     WidenDisplaySendBuffer();
     // The icon is the program's first image read, which looks up Qt's image plugins: set when
