@@ -392,6 +392,9 @@ void TfrmClock::FallBackIfMonitorGone()
 
 void TfrmClock::LoadFirstBackground()
 {
+    // A load keeps only the part of a picture that shows in its control, which fills the
+    // window: sized now as the window shows, not as it stands before its first layout.
+    WallPaper1->resize(MonitorBounds().size());
     if (FileExists(AppConfig->BackgroundImage))
         WallPaper1->AdvImage()->LoadFromFile(AppConfig->BackgroundImage);
     else

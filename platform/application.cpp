@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -152,6 +153,19 @@ void TApplication::Terminate()
     TForm::CancelModalForms();
     if (m_loop)
         m_loop->exit();
+}
+
+void TApplication::CloseAndTerminate()
+{
+    // Each of them runs a loop of its own, inside ours, that would wait for an answer.
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<QDialog *>(window); dialog && dialog->isVisible())
+            dialog->reject();
+    }
+    if (m_mainForm)
+        m_mainForm->Close();
+    else
+        Terminate();
 }
 
 TForm *TApplication::MainForm() const

@@ -76,6 +76,11 @@ public:
     /// is no main form or the application was already terminated.
     void Run();
     void Terminate();
+    /// Ends the program as its user would, wherever it stands: message boxes and common
+    /// dialogs waiting for an answer are cancelled; then the main form closes, which ends
+    /// every modal showing (each form runs its close step) and the message loop. Before there
+    /// is a main form (a direct start's clock) the application is terminated.
+    void CloseAndTerminate();
     bool Terminated() const { return m_terminated; }
 
     TForm *MainForm() const;

@@ -12,12 +12,18 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QIcon>
 #include <QImageReader>
 #include <QLabel>
+#include <QLocale>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -84,10 +90,19 @@ QComboBox *AddColorChoice(QFontDialog &dialog, TColor start)
     return combo;
 }
 
-/// The dialog's starting font: sizes in points, as the dialog lists them.
-QFont StartingQFont(const TFont &font)
+/// The family `font` is drawn with: a face that is not installed ("Arial" on most Linux
+/// systems) is drawn with fontconfig's match for it, and only installed families are listed.
+QString DrawnFamily(const TFont &font)
+{
+    return QFontInfo(ToQFont(font)).family();
+}
+
+/// The dialog's starting font: the family it is drawn with, sizes in points, as the dialog
+/// lists them.
+QFont StartingQFont(const TFont &font, const QString &family)
 {
     QFont result = ToQFont(font);
+    result.setFamily(family);
     if (font.Size() > 0)
         result.setPointSize(font.Size());
     return result;
@@ -188,6 +203,73 @@ TPicturePreview *AddPreviewPane(QFileDialog &dialog)
     return preview;
 }
 
+/// Room in the file list's Name column for a file name of this many characters.
+constexpr int kFileNameCharacters = 40;
+/// Just under 1 GiB: the longest number a size has before its unit changes ("1023.99 MiB").
+constexpr qint64 kWidestFileSize = 1024LL * 1024 * 1024 - 1024 * 1024 / 100;
+
+/// The width one item of the file list takes with `text`, measured as the view measures them.
+int ItemWidth(const QTreeView &view, const QString &text, bool withIcon)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(&view);
+    option.font = view.font();
+    option.fontMetrics = view.fontMetrics();
+    option.text = text;
+    option.features = QStyleOptionViewItem::HasDisplay;
+    if (withIcon) {
+        option.features |= QStyleOptionViewItem::HasDecoration;
+        const int icon = view.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &view);
+        option.decorationSize = view.iconSize().isValid() ? view.iconSize() : QSize(icon, icon);
+    }
+    return view.style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), &view).width();
+}
+
+/// Widens a column of the file list to hold `needed`, never narrowing what it has.
+void WidenColumn(QHeaderView &header, int column, int needed)
+{
+    header.resizeSection(column, std::max({header.sectionSize(column), header.sectionSizeHint(column), needed}));
+}
+
+/// Qt sizes its file dialog before the preview pane joins it, which then squeezes the file
+/// list. When the dialog shows, and its parts have their places, it widens until the list
+/// holds the Name column (room for a long file name) and the Size column (room for any size)
+/// beside it.
+class FileListFit : public QObject {
+public:
+    FileListFit(QFileDialog &dialog) : QObject(&dialog) { dialog.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            watched->removeEventFilter(this);
+            Fit(*static_cast<QFileDialog *>(watched));
+        }
+        return false;
+    }
+
+private:
+    static void Fit(QFileDialog &dialog)
+    {
+        auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+        if (!view)
+            return;
+        QHeaderView *header = view->header();
+        // The model formats sizes in the system's locale, as it does here.
+        const QString widestSize = QLocale::system().formattedDataSize(kWidestFileSize);
+        WidenColumn(*header, 0, ItemWidth(*view, QString(kFileNameCharacters, u'x'), true));
+        WidenColumn(*header, 1, ItemWidth(*view, widestSize, false));
+        const int scrollBar = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+        const int needed = header->sectionSize(0) + header->sectionSize(1) + 2 * view->frameWidth() + scrollBar;
+        const int missing = needed - view->width();
+        if (missing <= 0)
+            return;
+        // Before the dialog places itself over its owner, which it does with its new size.
+        dialog.resize(dialog.width() + missing, dialog.height());
+    }
+};
+
 /// The picture's size in pixels from its file's header; a preview may have decoded it smaller.
 QSize SourceSize(const QString &path, const Picture &shown)
 {
@@ -210,7 +292,8 @@ TCommonDialog::TCommonDialog(QWidget *owner) : QObject(owner), m_owner(owner) {}
 
 bool TFontDialog::Execute()
 {
-    QFontDialog dialog(StartingQFont(m_font), Owner());
+    const QString drawnFamily = DrawnFamily(m_font);
+    QFontDialog dialog(StartingQFont(m_font, drawnFamily), Owner());
     dialog.setOption(QFontDialog::DontUseNativeDialog); // the colour list needs Qt's own dialog
     QComboBox *colors = AddColorChoice(dialog, PlainColor(m_font.Color()));
 
@@ -232,13 +315,15 @@ bool TFontDialog::Execute()
         if (colors)
             chosen.SetColor(static_cast<TColor>(colors->currentData().toInt()));
     }
-    TakeChoice(chosen);
+    TakeChoice(chosen, drawnFamily);
     return true;
 }
 
-void TFontDialog::TakeChoice(const TFont &chosen)
+void TFontDialog::TakeChoice(const TFont &chosen, const QString &drawnFamily)
 {
-    m_font.SetName(chosen.Name());
+    // The family the face was drawn with, kept, is the face itself: "Arial" stays "Arial".
+    if (chosen.Name() != drawnFamily)
+        m_font.SetName(chosen.Name());
     m_font.SetHeight(chosen.Height());
     m_font.SetStyle(chosen.Style());
     m_font.SetColor(chosen.Color());
@@ -327,7 +412,10 @@ bool TOpenPictureDialog::Execute()
         dialog.setDirectory(start.absolutePath());
         dialog.selectFile(start.fileName());
     }
-    AddPreviewPane(dialog);
+    // The file the run starts with shows at once, not only once the user moves to another.
+    if (TPicturePreview *preview = AddPreviewPane(dialog); preview && !m_fileName.isEmpty())
+        preview->ShowFile(m_fileName);
+    new FileListFit(dialog);
 
     QString chosenFile;
     int chosenEntry = startEntry;

@@ -66,7 +66,8 @@ public:
     using TCommonDialog::TCommonDialog;
 
     /// The dialog's font: set it whole before a run; after OK it holds the face, size, style
-    /// and colour chosen (the character set and pitch stay).
+    /// and colour chosen (the character set and pitch stay). The dialog opens on the family
+    /// its face is drawn with; choosing that family keeps the face name as it was.
     TFont &Font() { return m_font; }
     const TFont &Font() const { return m_font; }
     void SetFont(const TFont &font) { m_font.Assign(font); }
@@ -75,7 +76,7 @@ public:
     bool Execute();
 
 private:
-    void TakeChoice(const TFont &chosen);
+    void TakeChoice(const TFont &chosen, const QString &drawnFamily);
 
     TFont m_font;
 };

@@ -232,7 +232,9 @@ void TForm::SetWindowState(TWindowState state)
         setWindowState((windowState() & ~Qt::WindowActive) | Qt::WindowMinimized);
         break;
     case wsMaximized:
-        setWindowState(Qt::WindowMaximized);
+        // Maximised without a border, a window covers its whole monitor, panels included, as
+        // the platform the program was made for has it: here that is the full-screen state.
+        setWindowState(m_borderStyle == bsNone ? Qt::WindowFullScreen : Qt::WindowMaximized);
         break;
     }
 }

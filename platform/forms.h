@@ -111,6 +111,8 @@ public:
     TFormStyle FormStyle() const { return m_formStyle; }
     void SetFormStyle(TFormStyle style);
     TWindowState WindowState() const;
+    /// wsMaximized on a form without a border (bsNone) is the full-screen state: the whole
+    /// monitor the window stands on, panels included, not only the work area.
     void SetWindowState(TWindowState state);
     TPosition Position() const { return m_position; }
     /// Where the window is placed when it is first shown.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/picture.h"
 
-#include <QCoreApplication>
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -12,11 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <cstdio> // jpeglib.h needs FILE and size_t declared first
-#include <future>
 #include <memory>
-#include <mutex>
 #include <new>
-#include <system_error>
 #include <vector>
 
 #include <sys/mman.h>
@@ -31,6 +28,77 @@ namespace {
 constexpr int kMaxJpegScans = 200;
 // libjpeg's own working memory (coefficient buffers of progressive files, mostly).
 constexpr long kMaxJpegWorkingBytes = 1024L * 1024 * 1024;
+// The longest signature of the kinds read, PNG's.
+constexpr qint64 kSignatureBytes = 8;
+
+// ---- The bytes of a picture ----------------------------------------------------------
+
+// A picture's bytes, a file's or memory's, as long as they were when the load began (a file
+// that is still growing is cut there), telling whether a reader came up against their end.
+// Qt's BMP reader stops at the end of the data and reports success, the rows it never reached
+// left as the memory held them, and its GIF reader gives the frame read so far: for those two,
+// such a read is a file cut short. Opened unbuffered, so that each read is the reader's own.
+class PictureBytes final : public QIODevice {
+public:
+    PictureBytes(QIODevice &source, qint64 size) : m_source(source), m_size(size) {}
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_size; }
+    /// A read got fewer bytes than it asked for.
+    bool ReadShort() const { return m_readShort; }
+    /// A read found no bytes left.
+    bool ReadPastTheEnd() const { return m_readPastTheEnd; }
+    void ForgetReads() { m_readShort = m_readPastTheEnd = false; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 wanted = std::clamp<qint64>(m_size - pos(), 0, maxSize);
+        qint64 count = 0;
+        if (wanted > 0) {
+            if (m_source.pos() != pos() && !m_source.seek(pos()))
+                return -1;
+            count = m_source.read(data, wanted);
+            if (count < 0)
+                return -1;
+        }
+        m_readShort = m_readShort || count < maxSize;
+        m_readPastTheEnd = m_readPastTheEnd || (count == 0 && maxSize > 0);
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QIODevice &m_source;
+    const qint64 m_size;
+    bool m_readShort = false;
+    bool m_readPastTheEnd = false;
+};
+
+enum class PictureKind { None, Jpeg, QtReader };
+
+// The kinds the program reads start with a signature of their own; anything else is refused
+// before it is read any further. Qt's reader then tells the other four apart in its own way.
+PictureKind KindOf(const QByteArray &head)
+{
+    const auto startsWith = [&head](const char *signature, qsizetype length) {
+        return head.size() >= length && std::memcmp(head.constData(), signature, size_t(length)) == 0;
+    };
+    if (startsWith("\xFF\xD8\xFF", 3))
+        return PictureKind::Jpeg;
+    const bool icon = head.size() >= 4 && head[0] == 0 && head[1] == 0 && (head[2] == 1 || head[2] == 2) && head[3] == 0;
+    if (startsWith("\x89PNG\r\n\x1A\n", 8) || startsWith("GIF87a", 6) || startsWith("GIF89a", 6)
+        || startsWith("BM", 2) || icon)
+        return PictureKind::QtReader;
+    return PictureKind::None;
+}
+
+// The part a load keeps: at least a pixel, at most the whole picture.
+QSize PartKept(const PicturePart &part, QSize size, double dotsPerInchX, double dotsPerInchY)
+{
+    if (!part)
+        return size;
+    return part(size, dotsPerInchX, dotsPerInchY).boundedTo(size).expandedTo(QSize(1, 1));
+}
 
 // ---- JPEG through libjpeg ------------------------------------------------------------
 
@@ -39,16 +107,29 @@ struct JpegError {
     std::jmp_buf jump;
 };
 
+// Feeds libjpeg from the picture's bytes a block at a time, so that the file is never held
+// whole and a decode that stops early reads little further. The blocks are large (up to a
+// quarter megabyte): libjpeg's fast Huffman decoder runs only while a few kilobytes are left
+// in the block, and with blocks of 64 KiB a whole decode took 7% longer than from memory.
+struct JpegSource {
+    jpeg_source_mgr manager; // first: libjpeg hands back a pointer to it
+    QIODevice *bytes = nullptr;
+    std::unique_ptr<JOCTET[]> buffer; // not cleared: every byte is read before it is used
+    qint64 bufferSize = 0;
+};
+
 struct JpegDecoder {
     jpeg_decompress_struct info{};
     JpegError error{};
     jpeg_progress_mgr progress{};
+    JpegSource source{};
 };
 
 struct JpegDecoderDeleter {
     void operator()(JpegDecoder *decoder) const noexcept
     {
-        jpeg_destroy_decompress(&decoder->info); // safe also when creation failed: mem is null
+        // Also ends a decode stopped before its last row; safe when creation failed (mem is null).
+        jpeg_destroy_decompress(&decoder->info);
         delete decoder;
     }
 };
@@ -74,6 +155,39 @@ void OnJpegProgress(j_common_ptr info)
         OnJpegError(info);
 }
 
+void InitJpegSource(j_decompress_ptr) {}
+void TermJpegSource(j_decompress_ptr) {}
+
+boolean FillJpegSource(j_decompress_ptr info)
+{
+    auto *source = reinterpret_cast<JpegSource *>(info->src);
+    qint64 count = source->bytes->read(reinterpret_cast<char *>(source->buffer.get()), source->bufferSize);
+    if (count <= 0) {
+        // As libjpeg's own sources do at the end: an end marker, and the warning, which ends
+        // the decode (OnJpegMessage).
+        WARNMS(info, JWRN_JPEG_EOF);
+        source->buffer[0] = 0xFF;
+        source->buffer[1] = JPEG_EOI;
+        count = 2;
+    }
+    source->manager.next_input_byte = source->buffer.get();
+    source->manager.bytes_in_buffer = std::size_t(count);
+    return TRUE;
+}
+
+void SkipJpegSource(j_decompress_ptr info, long count)
+{
+    jpeg_source_mgr &source = *info->src;
+    if (count <= 0)
+        return;
+    while (count > long(source.bytes_in_buffer)) {
+        count -= long(source.bytes_in_buffer);
+        FillJpegSource(info);
+    }
+    source.next_input_byte += count;
+    source.bytes_in_buffer -= std::size_t(count);
+}
+
 // Each step below runs libjpeg under its own setjmp and holds nothing with a destructor, so
 // the longjmp of an error crosses only C frames and skips no C++ clean-up.
 
@@ -91,12 +205,27 @@ bool JpegCreate(JpegDecoder &decoder)
     return true;
 }
 
-bool JpegReadHeader(JpegDecoder &decoder, const QByteArray &bytes)
+void PrepareJpegSource(JpegDecoder &decoder, QIODevice &bytes)
+{
+    constexpr qint64 kMinBlock = 4096;
+    constexpr qint64 kMaxBlock = 256 * 1024;
+    JpegSource &source = decoder.source;
+    source.bytes = &bytes;
+    source.bufferSize = std::clamp(bytes.size(), kMinBlock, kMaxBlock);
+    source.buffer.reset(new JOCTET[std::size_t(source.bufferSize)]);
+}
+
+bool JpegReadHeader(JpegDecoder &decoder)
 {
     if (setjmp(decoder.error.jump))
         return false;
-    jpeg_mem_src(&decoder.info, reinterpret_cast<const unsigned char *>(bytes.constData()),
-                 static_cast<unsigned long>(bytes.size()));
+    JpegSource &source = decoder.source;
+    source.manager.init_source = InitJpegSource;
+    source.manager.fill_input_buffer = FillJpegSource;
+    source.manager.skip_input_data = SkipJpegSource;
+    source.manager.resync_to_restart = jpeg_resync_to_restart;
+    source.manager.term_source = TermJpegSource;
+    decoder.info.src = &source.manager;
     return jpeg_read_header(&decoder.info, TRUE) == JPEG_HEADER_OK;
 }
 
@@ -108,42 +237,73 @@ bool JpegCalcOutputDimensions(JpegDecoder &decoder)
     return true;
 }
 
-// CMYK rows arrive in `cmykRow` and are converted into the image's lines; every other
-// kind is decoded straight into the image's lines.
-bool JpegDecompress(JpegDecoder &decoder, uchar *bits, qsizetype bytesPerLine, JSAMPLE *cmykRow,
-                    bool adobeInverted)
+// Where the decoded rows go, and how much of each row and of the picture is decoded.
+struct JpegOutput {
+    uchar *bits = nullptr;
+    qsizetype bytesPerLine = 0;
+    JDIMENSION decodedWidth = 0; // the columns decoded: those kept and a margin (JpegDecodedWidth)
+    JDIMENSION keptWidth = 0;
+    JDIMENSION rows = 0;         // the rows decoded, from the top
+    JSAMPLE *cmykRow = nullptr;  // CMYK rows arrive here and are converted into the lines
+    bool adobeInverted = false;
+};
+
+// The columns to decode for `kept` of `width`. At the right end of a cropped row the upsampler
+// takes the row's last chroma sample for the next one: a margin of one iMCU column of the
+// widest sampling (4 × 8 pixels) keeps that edge out of the columns kept, which are then the
+// very pixels of a whole decode.
+JDIMENSION JpegDecodedWidth(JDIMENSION kept, JDIMENSION width)
+{
+    constexpr JDIMENSION kMargin = 32;
+    return kept >= width ? width : std::min(width, kept + kMargin);
+}
+
+void ConvertCmykRow(const JpegOutput &out, uchar *line)
+{
+    auto *pixels = reinterpret_cast<QRgb *>(line);
+    for (JDIMENSION x = 0; x < out.keptWidth; ++x) {
+        const JSAMPLE *p = out.cmykRow + 4 * x;
+        // Adobe's files store the inks inverted: the value is then the light left.
+        const unsigned c = out.adobeInverted ? p[0] : 255u - p[0];
+        const unsigned m = out.adobeInverted ? p[1] : 255u - p[1];
+        const unsigned y = out.adobeInverted ? p[2] : 255u - p[2];
+        const unsigned k = out.adobeInverted ? p[3] : 255u - p[3];
+        pixels[x] = qRgb(int(c * k / 255), int(m * k / 255), int(y * k / 255));
+    }
+}
+
+bool JpegDecompress(JpegDecoder &decoder, const JpegOutput &out)
 {
     if (setjmp(decoder.error.jump))
         return false;
     j_decompress_ptr info = &decoder.info;
     jpeg_start_decompress(info);
-    while (info->output_scanline < info->output_height) {
-        uchar *line = bits + qsizetype(info->output_scanline) * bytesPerLine;
-        if (cmykRow == nullptr) {
+    if (out.decodedWidth < info->output_width) {
+        JDIMENSION left = 0;
+        JDIMENSION width = out.decodedWidth;
+        jpeg_crop_scanline(info, &left, &width);
+        if (info->output_width != out.decodedWidth)
+            return false; // the lines were laid out for that width
+    }
+    while (info->output_scanline < out.rows) {
+        uchar *line = out.bits + qsizetype(info->output_scanline) * out.bytesPerLine;
+        if (out.cmykRow == nullptr) {
             // Several lines per call where the upsampler makes them together.
             std::array<JSAMPROW, 4> rows{};
             const JDIMENSION count = std::min<JDIMENSION>(
-                {JDIMENSION(rows.size()), JDIMENSION(info->rec_outbuf_height),
-                 info->output_height - info->output_scanline});
+                {JDIMENSION(rows.size()), JDIMENSION(info->rec_outbuf_height), out.rows - info->output_scanline});
             for (JDIMENSION i = 0; i < count; ++i)
-                rows[i] = line + qsizetype(i) * bytesPerLine;
+                rows[i] = line + qsizetype(i) * out.bytesPerLine;
             jpeg_read_scanlines(info, rows.data(), count);
             continue;
         }
-        JSAMPROW row = cmykRow;
+        JSAMPROW row = out.cmykRow;
         jpeg_read_scanlines(info, &row, 1);
-        auto *out = reinterpret_cast<QRgb *>(line);
-        for (JDIMENSION x = 0; x < info->output_width; ++x) {
-            const JSAMPLE *p = cmykRow + 4 * x;
-            // Adobe's files store the inks inverted: the value is then the light left.
-            const unsigned c = adobeInverted ? p[0] : 255u - p[0];
-            const unsigned m = adobeInverted ? p[1] : 255u - p[1];
-            const unsigned y = adobeInverted ? p[2] : 255u - p[2];
-            const unsigned k = adobeInverted ? p[3] : 255u - p[3];
-            out[x] = qRgb(int(c * k / 255), int(m * k / 255), int(y * k / 255));
-        }
+        ConvertCmykRow(out, line);
     }
-    jpeg_finish_decompress(info);
+    // A decode that stopped above the last row leaves the rest unread.
+    if (out.rows == info->output_height)
+        jpeg_finish_decompress(info);
     return true;
 }
 
@@ -154,13 +314,15 @@ void FreePixels(void *pixels)
 
 // A large picture's pixels in huge pages where the system offers them: filling fresh memory
 // costs a page fault every 4 KB, a third of the decoding time of a 24-megapixel photograph.
-QImage AllocateImage(int width, int height, QImage::Format format)
+// Lines hold at least `minBytesPerLine`, for a decoder that writes more columns than are kept.
+QImage AllocateImage(int width, int height, QImage::Format format, qsizetype minBytesPerLine = 0)
 {
+    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+    // QImage's alignment, 4 bytes.
+    const qsizetype bytesPerLine = (std::max(qsizetype(width) * depth / 8, minBytesPerLine) + 3) & ~qsizetype(3);
+    const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(height);
 #if defined(MADV_HUGEPAGE)
     constexpr std::size_t kHugePage = std::size_t(2) << 20;
-    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
-    const qsizetype bytesPerLine = (qsizetype(width) * depth / 8 + 3) & ~qsizetype(3); // QImage's alignment
-    const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(height);
     if (bytes >= 2 * kHugePage) {
         const std::size_t rounded = (bytes + kHugePage - 1) & ~(kHugePage - 1);
         if (void *pixels = std::aligned_alloc(kHugePage, rounded)) {
@@ -172,12 +334,15 @@ QImage AllocateImage(int width, int height, QImage::Format format)
         }
     }
 #endif
-    return QImage(width, height, format);
-}
-
-bool IsJpeg(const QByteArray &bytes)
-{
-    return bytes.size() >= 3 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xD8 && uchar(bytes[2]) == 0xFF;
+    if (bytesPerLine == ((qsizetype(width) * depth / 8 + 3) & ~qsizetype(3)))
+        return QImage(width, height, format);
+    void *pixels = std::malloc(bytes);
+    if (pixels == nullptr)
+        return {};
+    QImage image(static_cast<uchar *>(pixels), width, height, bytesPerLine, format, FreePixels, pixels);
+    if (image.isNull())
+        std::free(pixels);
+    return image;
 }
 
 double JfifDotsPerInch(const jpeg_decompress_struct &info, UINT16 density)
@@ -191,56 +356,75 @@ double JfifDotsPerInch(const jpeg_decompress_struct &info, UINT16 density)
     }
 }
 
-Picture DecodeJpeg(const QByteArray &bytes, QSize maxSize)
+// The output kind: QImage's own words straight from libjpeg where it can write them.
+QImage::Format SetJpegOutputKind(jpeg_decompress_struct &info)
+{
+    if (info.jpeg_color_space == JCS_GRAYSCALE) {
+        info.out_color_space = JCS_GRAYSCALE;
+        return QImage::Format_Grayscale8;
+    }
+    if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) {
+        info.out_color_space = JCS_CMYK;
+        return QImage::Format_RGB32;
+    }
+#if defined(JCS_ALPHA_EXTENSIONS)
+    // Straight into QImage's 0xffRRGGBB words, the alpha byte set to 0xff by libjpeg.
+    info.out_color_space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+    return QImage::Format_RGB32;
+#else
+    info.out_color_space = JCS_RGB;
+    return QImage::Format_RGB888;
+#endif
+}
+
+Picture DecodeJpeg(QIODevice &bytes, QSize maxSize, const PicturePart &part)
 {
     JpegDecoderPtr decoder(new JpegDecoder);
-    if (!JpegCreate(*decoder) || !JpegReadHeader(*decoder, bytes))
+    PrepareJpegSource(*decoder, bytes);
+    if (!JpegCreate(*decoder) || !JpegReadHeader(*decoder))
         return {};
     jpeg_decompress_struct &info = decoder->info;
-    // The picture's own size decides, also for a scaled preview.
+    // The picture's own size decides, also for a scaled preview or a part.
     if (qint64(info.image_width) * info.image_height > kMaxPicturePixels)
         return {};
 
+    Picture picture;
+    picture.pixelSize = QSize(int(info.image_width), int(info.image_height));
+    picture.dotsPerInchX = JfifDotsPerInch(info, info.X_density);
+    picture.dotsPerInchY = JfifDotsPerInch(info, info.Y_density);
+    if (!(picture.dotsPerInchX > 0 && picture.dotsPerInchY > 0))
+        picture.dotsPerInchX = picture.dotsPerInchY = 0;
+
     if (maxSize.isValid()) {
         info.scale_num = 1;
-        info.scale_denom = unsigned(JpegScaleDenominator(QSize(int(info.image_width), int(info.image_height)), maxSize));
+        info.scale_denom = unsigned(JpegScaleDenominator(picture.pixelSize, maxSize));
     }
-
-    QImage::Format format = QImage::Format_RGB32;
-    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
-    if (info.jpeg_color_space == JCS_GRAYSCALE) {
-        info.out_color_space = JCS_GRAYSCALE;
-        format = QImage::Format_Grayscale8;
-    } else if (cmyk) {
-        info.out_color_space = JCS_CMYK;
-    } else {
-#if defined(JCS_ALPHA_EXTENSIONS)
-        // Straight into QImage's 0xffRRGGBB words, the alpha byte set to 0xff by libjpeg.
-        info.out_color_space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRA : JCS_EXT_ARGB;
-#else
-        info.out_color_space = JCS_RGB;
-        format = QImage::Format_RGB888;
-#endif
-    }
+    const QImage::Format format = SetJpegOutputKind(info);
+    const bool cmyk = info.out_color_space == JCS_CMYK;
     if (!JpegCalcOutputDimensions(*decoder))
         return {};
 
-    QImage image = AllocateImage(int(info.output_width), int(info.output_height), format);
+    const QSize output(int(info.output_width), int(info.output_height));
+    const QSize kept = maxSize.isValid() ? output : PartKept(part, output, picture.dotsPerInchX, picture.dotsPerInchY);
+    JpegOutput out;
+    out.keptWidth = JDIMENSION(kept.width());
+    out.decodedWidth = JpegDecodedWidth(out.keptWidth, info.output_width);
+    out.rows = JDIMENSION(kept.height());
+    const qsizetype decodedLine = cmyk ? 0 : qsizetype(out.decodedWidth) * info.out_color_components;
+    QImage image = AllocateImage(kept.width(), kept.height(), format, decodedLine);
     if (image.isNull())
         return {};
-    std::vector<JSAMPLE> cmykRow(cmyk ? std::size_t(info.output_width) * 4 : 0);
-    if (!JpegDecompress(*decoder, image.bits(), image.bytesPerLine(), cmyk ? cmykRow.data() : nullptr,
-                        info.saw_Adobe_marker != 0))
+    std::vector<JSAMPLE> cmykRow(cmyk ? std::size_t(out.decodedWidth) * 4 : 0);
+    out.bits = image.bits();
+    out.bytesPerLine = image.bytesPerLine();
+    out.cmykRow = cmyk ? cmykRow.data() : nullptr;
+    out.adobeInverted = info.saw_Adobe_marker != 0;
+    if (!JpegDecompress(*decoder, out))
         return {};
 
-    Picture picture;
-    picture.dotsPerInchX = JfifDotsPerInch(info, info.X_density);
-    picture.dotsPerInchY = JfifDotsPerInch(info, info.Y_density);
-    if (picture.dotsPerInchX > 0 && picture.dotsPerInchY > 0) {
+    if (picture.dotsPerInchX > 0) {
         image.setDotsPerMeterX(qRound(picture.dotsPerInchX / 0.0254));
         image.setDotsPerMeterY(qRound(picture.dotsPerInchY / 0.0254));
-    } else {
-        picture.dotsPerInchX = picture.dotsPerInchY = 0;
     }
     picture.image = std::move(image);
     return picture;
@@ -259,111 +443,118 @@ void LimitQtReaderAllocation()
     (void)once;
 }
 
-// Bytes in memory that tell whether a reader came up against their end. Qt's BMP reader
-// stops at the end of the data and reports success, the rows it never reached left as the
-// memory held them, and its GIF reader gives the frame read so far: for those two, such a
-// read is a file cut short. Opened unbuffered, so that each read is the reader's own.
-class EndWatchingBuffer final : public QIODevice {
-public:
-    explicit EndWatchingBuffer(const QByteArray &bytes) : m_bytes(bytes) {}
-    bool isSequential() const override { return false; }
-    qint64 size() const override { return m_bytes.size(); }
-    /// A read got fewer bytes than it asked for.
-    bool ReadShort() const { return m_readShort; }
-    /// A read found no bytes left.
-    bool ReadPastTheEnd() const { return m_readPastTheEnd; }
-    void ForgetReads() { m_readShort = m_readPastTheEnd = false; }
+// Qt's GIF reader sets aside and fills the whole screen that the header declares before it
+// reads a pixel. Each code of the compressed data takes at least a bit and gives at most 4096
+// pixels, so a file of n bytes cannot fill more than n × 8 × 4096: a header declaring more
+// is a lie, and refused before anything is set aside.
+bool GifCouldFill(QSize declared, qint64 fileBytes)
+{
+    constexpr qint64 kMaxPixelsPerByte = 8 * 4096;
+    return qint64(declared.width()) * declared.height() <= fileBytes * kMaxPixelsPerByte;
+}
 
-protected:
-    qint64 readData(char *data, qint64 maxSize) override
-    {
-        const qint64 count = std::clamp<qint64>(m_bytes.size() - pos(), 0, maxSize);
-        m_readShort = m_readShort || count < maxSize;
-        m_readPastTheEnd = m_readPastTheEnd || (count == 0 && maxSize > 0);
-        std::memcpy(data, m_bytes.constData() + pos(), size_t(count));
-        return count;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
+double ResolutionOf(int dotsPerMeter)
+{
+    return dotsPerMeter > 0 ? dotsPerMeter * 0.0254 : 0;
+}
 
-private:
-    const QByteArray m_bytes;
-    bool m_readShort = false;
-    bool m_readPastTheEnd = false;
-};
-
-Picture DecodeWithQt(const QByteArray &bytes)
+Picture DecodeWithQt(PictureBytes &bytes, const PicturePart &part)
 {
     LimitQtReaderAllocation();
-    EndWatchingBuffer buffer(bytes);
-    if (!buffer.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return {};
-    const QByteArray format = QImageReader::imageFormat(&buffer);
+    const QByteArray format = QImageReader::imageFormat(&bytes);
     // Only the kinds the program offers; Qt's other readers stay out of reach of any file.
     if (format != "png" && format != "bmp" && format != "gif" && format != "ico")
         return {};
-    buffer.seek(0);
-    QImageReader reader(&buffer, format);
+    bytes.seek(0);
+    QImageReader reader(&bytes, format);
     reader.setDecideFormatFromContent(false);
     reader.setAutoTransform(false);
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > kMaxPicturePixels)
         return {};
+    if (format == "gif" && size.isValid() && !GifCouldFill(size, bytes.size()))
+        return {};
     QImage image;
-    buffer.ForgetReads();
+    bytes.ForgetReads();
     if (!reader.read(&image) || image.isNull())
         return {};
     // A GIF's last chunk comes short of what its reader asks for: only a read that found
     // nothing at all tells there.
-    if ((format == "bmp" && buffer.ReadShort()) || (format == "gif" && buffer.ReadPastTheEnd()))
+    if ((format == "bmp" && bytes.ReadShort()) || (format == "gif" && bytes.ReadPastTheEnd()))
         return {};
     if (qint64(image.width()) * image.height() > kMaxPicturePixels)
         return {};
 
     Picture picture;
+    picture.pixelSize = image.size();
     // Qt gives a picture without a stated resolution its default: that counts as none.
     const QImage plain(1, 1, QImage::Format_RGB32);
     if (image.dotsPerMeterX() != plain.dotsPerMeterX() || image.dotsPerMeterY() != plain.dotsPerMeterY()) {
-        if (image.dotsPerMeterX() > 0 && image.dotsPerMeterY() > 0) {
-            picture.dotsPerInchX = image.dotsPerMeterX() * 0.0254;
-            picture.dotsPerInchY = image.dotsPerMeterY() * 0.0254;
-        }
+        picture.dotsPerInchX = ResolutionOf(image.dotsPerMeterX());
+        picture.dotsPerInchY = ResolutionOf(image.dotsPerMeterY());
+        if (!(picture.dotsPerInchX > 0 && picture.dotsPerInchY > 0))
+            picture.dotsPerInchX = picture.dotsPerInchY = 0;
     }
-    picture.image = std::move(image);
+    // Decoded whole, kept in part: the whole one goes at once.
+    const QSize kept = PartKept(part, image.size(), picture.dotsPerInchX, picture.dotsPerInchY);
+    picture.image = kept == image.size() ? std::move(image) : image.copy(QRect(QPoint(0, 0), kept));
     return picture;
 }
 
-Picture Decode(const QByteArray &bytes, QSize maxSize)
+// ---- Either kind ---------------------------------------------------------------------
+
+Picture Decode(PictureBytes &bytes, QSize maxSize, const PicturePart &part)
 {
-    if (bytes.isEmpty())
+    if (!bytes.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return {};
-    try {
-        Picture picture = IsJpeg(bytes) ? DecodeJpeg(bytes, maxSize) : DecodeWithQt(bytes);
-        if (picture.IsNull() || !maxSize.isValid())
-            return picture;
-        const QSize fitted = FittedPictureSize(picture.image.size(), maxSize);
-        if (fitted != picture.image.size())
-            picture.image = picture.image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const PictureKind kind = KindOf(bytes.read(kSignatureBytes));
+    if (kind == PictureKind::None || !bytes.seek(0))
+        return {};
+    Picture picture = kind == PictureKind::Jpeg ? DecodeJpeg(bytes, maxSize, part) : DecodeWithQt(bytes, part);
+    if (picture.IsNull() || !maxSize.isValid())
         return picture;
-    } catch (const std::bad_alloc &) {
-        return {};
-    }
+    const QSize fitted = FittedPictureSize(picture.image.size(), maxSize);
+    if (fitted != picture.image.size())
+        picture.image = picture.image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return picture;
 }
 
-QByteArray ReadPictureFile(const QString &path)
+Picture DecodeData(const QByteArray &data, QSize maxSize, const PicturePart &part)
+{
+    if (data.isEmpty())
+        return {};
+    QBuffer buffer;
+    buffer.setData(data); // shared, not copied
+    if (!buffer.open(QIODevice::ReadOnly))
+        return {};
+    PictureBytes bytes(buffer, data.size());
+    return Decode(bytes, maxSize, part);
+}
+
+Picture DecodeFile(const QString &path, QSize maxSize, const PicturePart &part)
 {
     // isFile() is false for folders, devices and pipes, which could never end or never hold a picture.
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.isFile())
+    if (path.isEmpty() || !QFileInfo(path).isFile())
         return {};
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return {};
-    // Read as long as the file was when opened: read(n) sets aside n bytes at once, so the
-    // size comes first, and a file that is still growing is cut there.
     const qint64 size = file.size();
     if (size <= 0 || size > kMaxPictureFileBytes)
         return {};
-    return file.read(size);
+    PictureBytes bytes(file, size);
+    return Decode(bytes, maxSize, part);
+}
+
+// Memory that runs out while a picture loads is that picture's failure.
+template <typename Load>
+Picture NullOnBadAlloc(Load load)
+{
+    try {
+        return load();
+    } catch (const std::bad_alloc &) {
+        return {};
+    }
 }
 
 } // namespace
@@ -392,104 +583,26 @@ int JpegScaleDenominator(QSize sourceSize, QSize maxSize)
     return 1;
 }
 
-Picture LoadPictureFromData(const QByteArray &bytes)
+Picture LoadPicture(const QString &path, const PicturePart &part)
 {
-    return Decode(bytes, QSize());
+    return NullOnBadAlloc([&] { return DecodeFile(path, QSize(), part); });
 }
 
-namespace {
-
-// What a read gives: the picture, or the file's bytes where Qt's reader may not run yet.
-struct ReadResult {
-    Picture picture;
-    QByteArray undecoded;
-};
-
-ReadResult ReadAndDecode(const QString &path, bool qtReader = true)
+Picture LoadPictureFromData(const QByteArray &bytes, const PicturePart &part)
 {
-    try {
-        QByteArray bytes = ReadPictureFile(path);
-        if (!qtReader && !IsJpeg(bytes))
-            return {{}, std::move(bytes)};
-        return {LoadPictureFromData(bytes), {}};
-    } catch (const std::bad_alloc &) {
-        return {};
-    }
-}
-
-bool StartsLikeJpeg(const QString &path)
-{
-    // Only a plain file: opening a pipe would wait for a writer.
-    QFile file(path);
-    return QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) && IsJpeg(file.read(3));
-}
-
-struct PrefetchedPicture {
-    QString path;
-    std::future<ReadResult> result;
-};
-
-std::mutex g_prefetchMutex;
-PrefetchedPicture g_prefetched;
-bool g_applicationlessForTesting = false;
-
-} // namespace
-
-bool PrefetchPicture(const QString &path)
-{
-    // Until the application exists Qt's reader is not to run beside its construction, which
-    // resets the plugin paths that the reader looks up, unguarded: then only a JPEG, which the
-    // program decodes itself, is read ahead.
-    const bool qtReader = QCoreApplication::instance() != nullptr && !g_applicationlessForTesting;
-    if (!qtReader && !StartsLikeJpeg(path))
-        return false;
-    const std::lock_guard lock(g_prefetchMutex);
-    if (g_prefetched.result.valid() && g_prefetched.path == path)
-        return true;
-    try {
-        // A file no longer a JPEG when the thread reads it is decoded by its load.
-        const auto read = [path, qtReader] { return ReadAndDecode(path, qtReader); };
-        g_prefetched = {path, std::async(std::launch::async, read)};
-        return true;
-    } catch (const std::system_error &) {
-        // No thread to be had: the load that follows decodes the file itself.
-        g_prefetched = {};
-        return false;
-    }
-}
-
-void SetApplicationlessPrefetchForTesting(bool applicationless)
-{
-    g_applicationlessForTesting = applicationless;
-}
-
-Picture LoadPicture(const QString &path)
-{
-    std::unique_lock lock(g_prefetchMutex);
-    if (g_prefetched.result.valid() && g_prefetched.path == path) {
-        std::future<ReadResult> prefetched = std::move(g_prefetched.result);
-        lock.unlock();
-        ReadResult result = prefetched.get();
-        return result.undecoded.isEmpty() ? std::move(result.picture) : LoadPictureFromData(result.undecoded);
-    }
-    lock.unlock();
-    return ReadAndDecode(path).picture;
-}
-
-Picture LoadPictureScaledFromData(const QByteArray &bytes, QSize maxSize)
-{
-    if (maxSize.isEmpty())
-        return {};
-    return Decode(bytes, maxSize);
+    return NullOnBadAlloc([&] { return DecodeData(bytes, QSize(), part); });
 }
 
 Picture LoadPictureScaled(const QString &path, QSize maxSize)
 {
     if (maxSize.isEmpty())
         return {};
-    try {
-        return LoadPictureScaledFromData(ReadPictureFile(path), maxSize);
-    } catch (const std::bad_alloc &) {
+    return NullOnBadAlloc([&] { return DecodeFile(path, maxSize, {}); });
+}
+
+Picture LoadPictureScaledFromData(const QByteArray &bytes, QSize maxSize)
+{
+    if (maxSize.isEmpty())
         return {};
-    }
+    return NullOnBadAlloc([&] { return DecodeData(bytes, maxSize, {}); });
 }

@@ -4,6 +4,7 @@
 #include "platform/sysutils.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -250,7 +251,37 @@ QString QuoteExecArgument(const QString &argument)
     return text;
 }
 
-QByteArray LauncherBytes(const LinkFields &f)
+// A desktop draws a launcher's icon from an image file, not from the icons inside a program
+// that a link's icon location names. So the program's own icon is installed from its built-in
+// picture into the user's icon folder, where the icon theme rules look for applications' icons,
+// and the launcher names that file by its absolute path: every desktop draws that at once,
+// with no theme lookup or icon cache between, wherever the program itself lies. Empty when it
+// cannot be written; the launcher then has no icon.
+QString InstallProgramIcon()
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (data.isEmpty())
+        return {};
+    const QString path = data + QStringLiteral("/icons/hicolor/256x256/apps/quorvane.png");
+    QFile picture(QStringLiteral(":/quorvane-256.png"));
+    if (!picture.open(QIODevice::ReadOnly) || !QDir().mkpath(QFileInfo(path).path()))
+        return {};
+    const QByteArray bytes = picture.readAll();
+    QSaveFile icon(path);
+    if (!icon.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || icon.write(bytes) != bytes.size()
+        || !icon.commit())
+        return {};
+    return path;
+}
+
+// The program's own icon location (icon index 0 of itself) becomes its installed icon; any
+// other is written as the caller gave it.
+QString LauncherIcon(const QString &iconLocation)
+{
+    return iconLocation == ProgramFilePath() ? InstallProgramIcon() : iconLocation;
+}
+
+QByteArray LauncherBytes(const LinkFields &f, const QString &icon)
 {
     QStringList argv{f.Path};
     argv += SplitCommandLine(f.Arguments);
@@ -264,8 +295,8 @@ QByteArray LauncherBytes(const LinkFields &f)
     text += QStringLiteral("Exec=") + DesktopEntryExec(argv) + QLatin1Char('\n');
     if (!f.WorkingDirectory.isEmpty())
         text += QStringLiteral("Path=") + EscapeStringValue(f.WorkingDirectory) + QLatin1Char('\n');
-    if (!f.IconLocation.isEmpty())
-        text += QStringLiteral("Icon=") + EscapeStringValue(f.IconLocation) + QLatin1Char('\n');
+    if (!icon.isEmpty())
+        text += QStringLiteral("Icon=") + EscapeStringValue(icon) + QLatin1Char('\n');
     text += QStringLiteral("Terminal=false\n");
     return text.toUtf8();
 }
@@ -370,7 +401,7 @@ public:
             return OpenFailure(folder);
         if (linkFile.write(*link) != link->size())
             return WriteFailure(linkFile);
-        const QByteArray launcher = LauncherBytes(m_fields);
+        const QByteArray launcher = LauncherBytes(m_fields, LauncherIcon(m_fields.IconLocation));
         if (launcherFile.write(launcher) != launcher.size())
             return WriteFailure(launcherFile);
         if (!linkFile.commit())

@@ -91,7 +91,10 @@ public:
     virtual ~IPersistFile() = default;
     /// Writes the link file `fileName` (a "\" counts as a path separator) and the
     /// launcher beside it: the link's base name with ".desktop", mode 0755. Each file is
-    /// written through a temporary and replaces an earlier one whole. `remember` is kept
+    /// written through a temporary and replaces an earlier one whole. Where the icon
+    /// location is the program itself, the launcher's icon is the program's own, installed
+    /// as a PNG in the user's icon folder (icons/hicolor/256x256/apps/quorvane.png in the
+    /// XDG data folder) and named by its path; it has no icon when that cannot be written. `remember` is kept
     /// for the interface's sake; the object does not take the name on.
     /// Fails with E_INVALIDARG for an empty name or a link without a target,
     /// E_PATHNOTFOUND when the folder does not exist, E_ACCESSDENIED when it cannot be

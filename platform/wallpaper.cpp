@@ -18,12 +18,35 @@ QImage BuiltInTile()
     return LoadPicture(QString::fromLatin1(kBuiltInTilePath)).image;
 }
 
+QSize NaturalPictureSize(QSize pixelSize, double dotsPerInchX, double dotsPerInchY)
+{
+    if (!(dotsPerInchX > 0) || !(dotsPerInchY > 0))
+        return pixelSize;
+    const double ppi = ScreenPixelsPerInch();
+    const auto natural = [ppi](int length, double dpi) {
+        return int(std::min(std::lround(length * ppi / dpi), long(1) << 30));
+    };
+    return QSize(natural(pixelSize.width(), dotsPerInchX), natural(pixelSize.height(), dotsPerInchY));
+}
+
+QSize ShownPicturePart(QSize pixelSize, QSize tileSize, QSize area)
+{
+    if (tileSize == pixelSize)
+        return pixelSize.boundedTo(area);
+    const double scaleX = double(tileSize.width()) / pixelSize.width();
+    const double scaleY = double(tileSize.height()) / pixelSize.height();
+    const int shownWidth = std::min(tileSize.width(), area.width());
+    const int shownHeight = std::min(tileSize.height(), area.height());
+    return QSize(std::min(pixelSize.width(), int(std::ceil(shownWidth / scaleX)) + 1),
+                 std::min(pixelSize.height(), int(std::ceil(shownHeight / scaleY)) + 1));
+}
+
 // ---- TAdvImage ------------------------------------------------------------------------
 
 bool TAdvImage::LoadFromFile(const QString &path) noexcept
 {
     try {
-        Picture picture = LoadPicture(path);
+        Picture picture = LoadPicture(path, ShownPart);
         const bool loaded = !picture.IsNull();
         // Emptying an empty picture changes nothing, and tells no one.
         if (loaded || !Empty())
@@ -45,7 +68,7 @@ void TAdvImage::Assign(const TAdvImage &source)
 
 void TAdvImage::SetImage(const QImage &image, double dotsPerInchX, double dotsPerInchY)
 {
-    SetPicture(Picture{image, dotsPerInchX, dotsPerInchY});
+    SetPicture(Picture{image, dotsPerInchX, dotsPerInchY, image.size()});
 }
 
 void TAdvImage::SetPicture(const Picture &picture)
@@ -53,6 +76,8 @@ void TAdvImage::SetPicture(const Picture &picture)
     m_picture = picture;
     if (m_picture.IsNull() || !(m_picture.dotsPerInchX > 0) || !(m_picture.dotsPerInchY > 0))
         m_picture.dotsPerInchX = m_picture.dotsPerInchY = 0;
+    if (m_picture.IsNull() || !m_picture.pixelSize.isValid())
+        m_picture.pixelSize = m_picture.image.size();
     Changed();
 }
 
@@ -65,14 +90,7 @@ QSize TAdvImage::NaturalSize() const
 {
     if (Empty())
         return QSize(0, 0);
-    const QSize pixels = m_picture.image.size();
-    if (m_picture.dotsPerInchX <= 0)
-        return pixels;
-    const double ppi = ScreenPixelsPerInch();
-    const auto natural = [ppi](int length, double dpi) {
-        return int(std::min(std::lround(length * ppi / dpi), long(1) << 30));
-    };
-    return QSize(natural(pixels.width(), m_picture.dotsPerInchX), natural(pixels.height(), m_picture.dotsPerInchY));
+    return NaturalPictureSize(m_picture.pixelSize, m_picture.dotsPerInchX, m_picture.dotsPerInchY);
 }
 
 void TAdvImage::Changed()
@@ -89,15 +107,17 @@ TWallPaper::TWallPaper(QWidget *parent) : QWidget(parent)
     // Never fill the background: where the control draws nothing, its parent shows.
     setAutoFillBackground(false);
     m_image.OnChange = [this] { PictureChanged(); };
+    m_image.ShownPart = [this](QSize pixelSize, double dotsPerInchX, double dotsPerInchY) {
+        return PartShown(pixelSize, dotsPerInchX, dotsPerInchY);
+    };
 }
 
 void TWallPaper::PictureChanged()
 {
     m_cache = QPixmap(); // an old picture's pixels are never drawn again
-    setAttribute(Qt::WA_OpaquePaintEvent, DrawsPicture() && !m_image.Image().hasAlphaChannel());
-    // A successful load redraws the whole control; emptying it does not.
-    if (!m_image.Empty())
-        update();
+    setAttribute(Qt::WA_OpaquePaintEvent, PaintsOpaque());
+    // Emptied too: what was drawn of the old picture gives way to what the parent shows.
+    update();
 }
 
 bool TWallPaper::DrawsPicture() const
@@ -106,12 +126,41 @@ bool TWallPaper::DrawsPicture() const
     return !m_image.Empty() && natural.width() > 0 && natural.height() > 0;
 }
 
-TWallPaper::CacheKey TWallPaper::CurrentKey() const
+QSize TWallPaper::DeviceArea() const
 {
     const qreal ratio = devicePixelRatioF();
-    return CacheKey{m_image.Generation(),
-                    QSize(qCeil(width() * ratio), qCeil(height() * ratio)),
-                    ScreenPixelsPerInch()};
+    return QSize(qCeil(width() * ratio), qCeil(height() * ratio));
+}
+
+// Tiles are composed in device pixels; the natural size is in the control's own pixels.
+QSize TWallPaper::DeviceTileSize(QSize natural) const
+{
+    const qreal ratio = devicePixelRatioF();
+    return QSize(qMax(1, qRound(natural.width() * ratio)), qMax(1, qRound(natural.height() * ratio)));
+}
+
+QSize TWallPaper::PartShown(QSize pixelSize, double dotsPerInchX, double dotsPerInchY) const
+{
+    return ShownPicturePart(pixelSize, DeviceTileSize(NaturalPictureSize(pixelSize, dotsPerInchX, dotsPerInchY)),
+                            DeviceArea());
+}
+
+// False only where the control has grown (or the resolution changed) since the load.
+bool TWallPaper::HoldsEveryShownPixel() const
+{
+    const QSize needed = ShownPicturePart(m_image.PixelSize(), DeviceTileSize(m_image.NaturalSize()), DeviceArea());
+    const QSize held = m_image.Image().size();
+    return held.width() >= needed.width() && held.height() >= needed.height();
+}
+
+bool TWallPaper::PaintsOpaque() const
+{
+    return DrawsPicture() && !m_image.Image().hasAlphaChannel() && HoldsEveryShownPixel();
+}
+
+TWallPaper::CacheKey TWallPaper::CurrentKey() const
+{
+    return CacheKey{m_image.Generation(), DeviceArea(), ScreenPixelsPerInch()};
 }
 
 void TWallPaper::EnsureCache()
@@ -121,47 +170,42 @@ void TWallPaper::EnsureCache()
         return;
     m_cacheKey = key;
     m_cache = QPixmap();
-    const bool draws = DrawsPicture();
-    setAttribute(Qt::WA_OpaquePaintEvent, draws && !m_image.Image().hasAlphaChannel());
-    if (!draws || key.deviceSize.isEmpty())
+    setAttribute(Qt::WA_OpaquePaintEvent, PaintsOpaque());
+    if (!DrawsPicture() || key.deviceSize.isEmpty())
         return;
     ++m_cacheBuilds;
 
-    // Composed in device pixels; the tile's natural size is in the control's own pixels.
     const qreal ratio = devicePixelRatioF();
     const QSize area = key.deviceSize;
-    const QSize natural = m_image.NaturalSize();
-    const QSize tileSize(qMax(1, qRound(natural.width() * ratio)), qMax(1, qRound(natural.height() * ratio)));
-    const QImage &source = m_image.Image();
+    const QSize whole = m_image.PixelSize();
+    const QSize tileSize = DeviceTileSize(m_image.NaturalSize());
+    const QImage &held = m_image.Image();
 
     // Only the part of a tile that can show is scaled: a tile larger than the control is
     // cropped first, so a huge picture never makes a huge scaled copy.
     QImage tile;
-    if (tileSize == source.size()) {
-        tile = source;
+    if (tileSize == whole) {
+        tile = held;
     } else {
-        const double scaleX = double(tileSize.width()) / source.width();
-        const double scaleY = double(tileSize.height()) / source.height();
-        const int shownWidth = std::min(tileSize.width(), area.width());
-        const int shownHeight = std::min(tileSize.height(), area.height());
-        const int sourceWidth = std::min(source.width(), int(std::ceil(shownWidth / scaleX)) + 1);
-        const int sourceHeight = std::min(source.height(), int(std::ceil(shownHeight / scaleY)) + 1);
-        const QSize scaled(sourceWidth == source.width() ? tileSize.width() : qMax(1, qRound(sourceWidth * scaleX)),
-                           sourceHeight == source.height() ? tileSize.height() : qMax(1, qRound(sourceHeight * scaleY)));
-        tile = source.copy(0, 0, sourceWidth, sourceHeight)
-                   .scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QSize part = ShownPicturePart(whole, tileSize, area).boundedTo(held.size());
+        const double scaleX = double(tileSize.width()) / whole.width();
+        const double scaleY = double(tileSize.height()) / whole.height();
+        const QSize scaled(part.width() == whole.width() ? tileSize.width() : qMax(1, qRound(part.width() * scaleX)),
+                           part.height() == whole.height() ? tileSize.height() : qMax(1, qRound(part.height() * scaleY)));
+        tile = held.copy(QRect(QPoint(0, 0), part)).scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     if (tile.isNull())
         return;
+    const bool complete = HoldsEveryShownPixel();
 
     // A picture that covers the control exactly, as a wallpaper of the monitor's size does,
     // is the cache itself: the pixmap shares its pixels instead of holding a screen-sized copy.
-    if (tile.size() == area && !tile.hasAlphaChannel()) {
+    if (complete && tile.size() == area && !tile.hasAlphaChannel()) {
         QImage shared = tile;
         shared.setDevicePixelRatio(ratio); // no copy while the ratio is the picture's own
         m_cache = QPixmap::fromImage(std::move(shared));
         // Packed after the first frame is up, so that start-up does not wait for it.
-        if (source.format() == QImage::Format_RGB32)
+        if (held.format() == QImage::Format_RGB32)
             QTimer::singleShot(0, this, [this] { CompactCache(); });
         return;
     }
@@ -169,7 +213,8 @@ void TWallPaper::EnsureCache()
     QPixmap cache(area);
     if (cache.isNull())
         return;
-    if (tile.hasAlphaChannel())
+    // Where the tiles leave gaps the parent is to show, never what the pixmap's memory held.
+    if (tile.hasAlphaChannel() || !complete)
         cache.fill(Qt::transparent);
     {
         QPainter painter(&cache);

@@ -17,23 +17,36 @@ inline constexpr const char *kBuiltInTilePath = ":/tile.jpg";
 /// The built-in 96 × 96 tile.
 QImage BuiltInTile();
 
-/// One picture and the resolution its file states. Its natural size is its physical size
-/// at the screen's pixels per inch: pixel size × ScreenPixelsPerInch() / the picture's dots
-/// per inch, to the nearest pixel; a picture that states no resolution is taken to have the
-/// screen's, so its natural size is its pixel size.
+/// The natural size of a picture of `pixelSize` with the stated resolution: its physical size
+/// at the screen's pixels per inch, pixel size × ScreenPixelsPerInch() / dots per inch, to the
+/// nearest pixel. A picture that states no resolution (0 in either direction) is taken to have
+/// the screen's, so its natural size is its pixel size.
+QSize NaturalPictureSize(QSize pixelSize, double dotsPerInchX, double dotsPerInchY);
+
+/// Of a picture of `pixelSize` drawn as tiles of `tileSize` from the top-left corner of `area`,
+/// the top-left part of the picture, in its own pixels, that a tile needs for whatever of it
+/// shows: all of it that lies in the area at pixel size, and with a pixel to spare for the
+/// scaler where the tile is scaled.
+QSize ShownPicturePart(QSize pixelSize, QSize tileSize, QSize area);
+
+/// One picture and the resolution its file states; its natural size is NaturalPictureSize's.
+/// It may hold only the picture's top-left part (its owner's ShownPart): PixelSize() is the
+/// whole picture's, Image() the pixels held.
 class TAdvImage {
 public:
     TAdvImage() = default;
     TAdvImage(const TAdvImage &) = delete;
     TAdvImage &operator=(const TAdvImage &) = delete;
 
-    /// Loads the picture from a file (or a ":/" resource) with LoadPicture. A failure leaves
-    /// the picture empty; it raises nothing and shows nothing. Returns whether it loaded.
+    /// Loads the picture from a file (or a ":/" resource) with LoadPicture, keeping the part
+    /// ShownPart asks for. A failure leaves the picture empty; it raises nothing and shows
+    /// nothing. Returns whether it loaded.
     bool LoadFromFile(const QString &path) noexcept;
     /// Takes over the picture of `source` (shared, not copied).
     void Assign(const TAdvImage &source);
     /// Sets the picture; a null image empties it. Dots per inch of 0: no stated resolution.
     void SetImage(const QImage &image, double dotsPerInchX = 0, double dotsPerInchY = 0);
+    /// Sets the picture; its pixelSize, when not given, is its image's.
     void SetPicture(const Picture &picture);
     void Clear();
 
@@ -42,7 +55,9 @@ public:
     int Width() const { return NaturalSize().width(); }
     int Height() const { return NaturalSize().height(); }
     QSize NaturalSize() const;
-    QSize PixelSize() const { return m_picture.image.size(); }
+    /// The whole picture's size in pixels, also when only a part of it is held.
+    QSize PixelSize() const { return m_picture.pixelSize; }
+    /// The pixels held: the whole picture, or its top-left part.
     const QImage &Image() const { return m_picture.image; }
     const Picture &GetPicture() const { return m_picture; }
     /// Grows by one at every change, so an owner's cache can tell an old picture from a new one.
@@ -50,6 +65,8 @@ public:
 
     /// Called after every change of the picture, its emptying included.
     std::function<void()> OnChange;
+    /// The part of a picture that a load keeps; without it, the whole picture.
+    PicturePart ShownPart;
 
 private:
     friend class TWallPaper;
@@ -73,7 +90,13 @@ enum TImagePosition { ipTiled };
 /// the clock window's black - shows through. A picture with transparent parts shows its
 /// parent behind them.
 ///
-/// A successful load redraws the whole control at once; a failed one does not redraw it.
+/// Every change of its picture redraws the whole control at once, a load that failed and
+/// emptied it too: no part of an old picture stays on the screen beside what is drawn anew.
+///
+/// A load keeps only the part of the picture that shows in the control at its size then
+/// (ShownPicturePart), so a picture far larger than the control costs no more than the
+/// control's area. Should the control grow later, the tiles show as much of that part as
+/// they can reach, and its parent where they cannot, until the next load.
 ///
 /// The tiled area is composed once into a cached pixmap of the control's size, rebuilt only
 /// when the picture, the size or the screen's pixels per inch change; painting copies the
@@ -115,6 +138,11 @@ private:
     };
 
     void PictureChanged();
+    QSize DeviceArea() const;
+    QSize DeviceTileSize(QSize natural) const;
+    QSize PartShown(QSize pixelSize, double dotsPerInchX, double dotsPerInchY) const;
+    bool HoldsEveryShownPixel() const;
+    bool PaintsOpaque() const;
     CacheKey CurrentKey() const;
     void EnsureCache();
     void CompactCache();

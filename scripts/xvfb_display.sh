@@ -1,15 +1,16 @@
 # SPDX-License-Identifier: MIT
-# Sourced by scripts/xvfb_run.sh and the benchmarks: start_xvfb_display starts a fresh Xvfb at
-# 1920 x 1080 on a free display and sets xvfb_pid and xvfb_display (":N"); it returns 1 when
-# no server would start in three tries. The caller stops the server.
+# Sourced by scripts/xvfb_run.sh and the benchmarks: start_xvfb_display [WIDTHxHEIGHT] starts a
+# fresh Xvfb with a screen of that size (1920x1080 unless given) on a free display and sets
+# xvfb_pid and xvfb_display (":N"); it returns 1 when no server would start in three tries.
+# The caller stops the server.
 # -noreset keeps the server's settings (the screen saver's among them) when its last client
 # disconnects.
 start_xvfb_display() {
-    local attempt fifo number
+    local size=${1:-1920x1080} attempt fifo number
     for attempt in 1 2 3; do
         fifo=$(mktemp -u)
         mkfifo "$fifo"
-        Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
+        Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
         xvfb_pid=$!
         number=""
         read -r number <"$fifo" || true

@@ -13,6 +13,7 @@
 #include "settings/vaksys.h"
 #include "setup/Form_about.h"
 #include "setup/controls.h"
+#include "setup/layout_report.h"
 #include "setup/uVistaFuncs.h"
 
 #include <QAction>
@@ -22,7 +23,6 @@
 #include <QFont>
 #include <QGroupBox>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -42,6 +42,8 @@ constexpr int kClientWidth = 723;
 constexpr int kClientHeight = 466;
 constexpr int kSampleFontPoints = 14;
 constexpr int kConflictMarkGap = 6;
+constexpr int kColorButtonWidth = 96;
+constexpr int kColorColumnGap = 4; // the least room left and right of the colour buttons
 constexpr const char *kConflictMessage =
     "There are conflicting shortcuts! Please adjust the shortcuts before continue";
 
@@ -68,11 +70,10 @@ template <class T> T *Named(T *widget, const char *name)
     return widget;
 }
 
-QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text, int left, int top)
+TLabel *MakeLabel(QWidget *parent, const char *name, const QString &text, int left, int top)
 {
-    auto *label = Named(new QLabel(text, parent), name);
+    auto *label = Named(new TLabel(text, parent), name);
     label->move(left, top);
-    label->adjustSize();
     return label;
 }
 
@@ -117,14 +118,13 @@ TRzLabel *MakeFontLabel(QWidget *parent, const char *name, const char *text, con
     return label;
 }
 
-QLabel *MakeConflictMark(QWidget *parent, const char *name, int top)
+TLabel *MakeConflictMark(QWidget *parent, const char *name, int top)
 {
     auto *mark = MakeLabel(parent, name, QStringLiteral("!!!"), 0, top);
     mark->setFont(PixelFont("MS Sans Serif", 11, true));
     QPalette palette = mark->palette();
     palette.setColor(QPalette::WindowText, ColorToQColor(clRed));
     mark->setPalette(palette);
-    mark->adjustSize();
     mark->hide();
     return mark;
 }
@@ -246,9 +246,10 @@ void TfrmConfig::BuildColorBox()
 {
     gbColor = MakeGroupBox(ClientArea, "gbColor", {8, 74, 338, 178});
     BuildColorPreview();
-    btTextColor = MakeButton(gbColor, "btTextColor", "Text color", {236, 14, 96, 26});
-    btNumColor = MakeButton(gbColor, "btNumColor", "Number color", {236, 46, 96, 26});
-    btLoadImage = MakeButton(gbColor, "btLoadImage", "Background", {236, 78, 96, 26});
+    btTextColor = MakeButton(gbColor, "btTextColor", "Text color", {236, 14, kColorButtonWidth, 26});
+    btNumColor = MakeButton(gbColor, "btNumColor", "Number color", {236, 46, kColorButtonWidth, 26});
+    btLoadImage = MakeButton(gbColor, "btLoadImage", "Background", {236, 78, kColorButtonWidth, 26});
+    FitColorButtons();
 
     edtSplashScreenFile = MakeEdit(gbColor, "edtSplashScreenFile", {8, 108, 222, 22});
     edtSplashScreenFile->hide();
@@ -263,6 +264,28 @@ void TfrmConfig::BuildColorBox()
     cbRandom->setMaxVisibleItems(int(kScheduleTexts.size()));
     for (const char *text : kScheduleTexts)
         cbRandom->addItem(QString::fromLatin1(text));
+}
+
+void TfrmConfig::FitColorButtons()
+{
+    // One column between the preview and the box's edge, as wide as its widest caption needs
+    // with the style's margins, and never narrower than designed.
+    const std::array<QPushButton *, 3> buttons{btTextColor, btNumColor, btLoadImage};
+    int width = kColorButtonWidth;
+    for (const QPushButton *button : buttons)
+        width = std::max(width, button->sizeHint().width());
+    const int roomLeft = Panel1->geometry().right() + 1;
+    const int roomRight = gbColor->width();
+    width = std::min(width, roomRight - roomLeft - 2 * kColorColumnGap);
+    const int left = (roomLeft + roomRight - width) / 2;
+    for (QPushButton *button : buttons)
+        button->setGeometry(left, button->y(), width, button->height());
+}
+
+void TfrmConfig::ApplyDialogFont()
+{
+    UseVistaDialogFont(this);
+    FitColorButtons();
 }
 
 void TfrmConfig::BuildColorPreview()
@@ -294,6 +317,7 @@ void TfrmConfig::BuildFontsBox()
     gbFonts = MakeGroupBox(ClientArea, "gbFonts", {354, 74, 361, 92});
     const auto row = [this](const char *captionName, const char *caption, int top) {
         auto *label = MakeLabel(gbFonts, captionName, QString::fromLatin1(caption), 8, top + 7);
+        label->SetAutoSize(false);
         label->setGeometry(8, top + 7, 90, 20);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return label;
@@ -464,17 +488,15 @@ void TfrmConfig::ControlsToConfig()
 
 void TfrmConfig::UpdateShortcutLabels()
 {
-    lblQuitShortcut->setText(QStringLiteral("Your quit shortcut key is: ") + AppConfig->QuitShortcut);
-    lblQuitShortcut->adjustSize();
-    lblMinimizeShortcut->setText(QStringLiteral("Your minimize shortcut key is: ") + AppConfig->MinimizeShortcut);
-    lblMinimizeShortcut->adjustSize();
+    lblQuitShortcut->SetCaption(QStringLiteral("Your quit shortcut key is: ") + AppConfig->QuitShortcut);
+    lblMinimizeShortcut->SetCaption(QStringLiteral("Your minimize shortcut key is: ") + AppConfig->MinimizeShortcut);
     const TShortcutKinds conflicts = AppConfig->ShortcutConflicts();
     // Pause and restart have no label here; they still stop the start.
     PlaceConflictMark(lblQuitConflict, lblQuitShortcut, Contains(conflicts, skQuit));
     PlaceConflictMark(lblMinimizeConflict, lblMinimizeShortcut, Contains(conflicts, skMinimize));
 }
 
-void TfrmConfig::PlaceConflictMark(QLabel *mark, const QLabel *label, bool shown)
+void TfrmConfig::PlaceConflictMark(TLabel *mark, const TLabel *label, bool shown)
 {
     if (shown)
         mark->move(label->x() + label->width() + kConflictMarkGap, mark->y());
@@ -542,9 +564,10 @@ void TfrmConfig::FormCreate()
         return;
     }
     FillMonitorList();
-    UseVistaDialogFont(this);
+    ApplyDialogFont();
     Application->ShowMainForm = true;
     ConfigToControls();
+    WriteLayoutReportWhenShown(*this);
 }
 
 void TfrmConfig::FillMonitorList()
@@ -573,7 +596,7 @@ void TfrmConfig::StartClockDirectly()
     // The window is then whole, as after any creation, though it never shows.
     BuildControls();
     FillMonitorList();
-    UseVistaDialogFont(this);
+    ApplyDialogFont();
     // Waits for the message loop; by then this is the main form, so closing it ends the program.
     // The show switch stays off: the setup window never shows.
     PostMessageA(Handle(), WM_CLOSE, 0, 0);

@@ -2,20 +2,18 @@
 #pragma once
 
 #include "platform/forms.h"
+#include "setup/controls.h"
 
 class QAction;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
-class QLabel;
 class QMenu;
 class QMenuBar;
 class QPushButton;
 class TColorDialog;
-class TEdit;
 class TFontDialog;
 class TOpenPictureDialog;
-class TPanel;
 class TRzLabel;
 class TRzURLLabel;
 class TWallPaper;
@@ -49,7 +47,7 @@ public:
     QWidget *ClientArea = nullptr;
 
     QGroupBox *gbMessage = nullptr;
-    QLabel *Label1 = nullptr;
+    TLabel *Label1 = nullptr;
     TEdit *edtCountdownCaption = nullptr;
 
     QGroupBox *gbColor = nullptr;
@@ -62,14 +60,14 @@ public:
     QPushButton *btLoadImage = nullptr;
     TEdit *edtSplashScreenFile = nullptr; ///< hidden: the background picture's path
     TEdit *edtChangeColorPrd = nullptr;   ///< hidden: the colour-change period, limit in Tag
-    QLabel *Label8 = nullptr;
+    TLabel *Label8 = nullptr;
     QComboBox *cbRandom = nullptr;
 
     QGroupBox *gbFonts = nullptr;
-    QLabel *Label6 = nullptr;
+    TLabel *Label6 = nullptr;
     TRzLabel *lblTextFont = nullptr; ///< the text font sample "ABCDE"
     QPushButton *btnChangeTextFont = nullptr;
-    QLabel *Label5 = nullptr;
+    TLabel *Label5 = nullptr;
     TRzLabel *lblNumberFont = nullptr; ///< the number font sample "12:30"
     QPushButton *btnChangeNumberFont = nullptr;
 
@@ -78,20 +76,20 @@ public:
     QCheckBox *cbScreenSaver = nullptr;
     QCheckBox *cb24hourClock = nullptr;
     TPanel *Panel2 = nullptr; ///< the AM/PM texts, shown only in 12-hour mode
-    QLabel *Label2 = nullptr;
+    TLabel *Label2 = nullptr;
     TEdit *edAM = nullptr;
-    QLabel *Label3 = nullptr;
+    TLabel *Label3 = nullptr;
     TEdit *edPM = nullptr;
-    QLabel *Label4 = nullptr;
+    TLabel *Label4 = nullptr;
 
     QGroupBox *gbShortcuts = nullptr;
-    QLabel *Label7 = nullptr;
-    QLabel *lblQuitShortcut = nullptr;
-    QLabel *lblQuitConflict = nullptr;
-    QLabel *lblMinimizeShortcut = nullptr;
-    QLabel *lblMinimizeConflict = nullptr;
+    TLabel *Label7 = nullptr;
+    TLabel *lblQuitShortcut = nullptr;
+    TLabel *lblQuitConflict = nullptr;
+    TLabel *lblMinimizeShortcut = nullptr;
+    TLabel *lblMinimizeConflict = nullptr;
 
-    QLabel *Label9 = nullptr;
+    TLabel *Label9 = nullptr;
     QComboBox *cbMonitor = nullptr;
     QPushButton *btnDoIt = nullptr;
     QPushButton *btnOK = nullptr;
@@ -140,6 +138,9 @@ private:
     void BuildMessageBox();
     void BuildColorBox();
     void BuildColorPreview();
+    void FitColorButtons();
+    /// The dialog font rule, and the controls that must follow it by hand.
+    void ApplyDialogFont();
     void BuildFontsBox();
     void BuildOptionsBox();
     void BuildShortcutsBox();
@@ -150,7 +151,7 @@ private:
     void FillMonitorList();
     void RemoveTaskbarEntry();
     void StartClockDirectly();
-    static void PlaceConflictMark(QLabel *mark, const QLabel *label, bool shown);
+    static void PlaceConflictMark(TLabel *mark, const TLabel *label, bool shown);
 };
 
 /// The one setup window, created by the program's entry as the main form.

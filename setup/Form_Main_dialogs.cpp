@@ -21,13 +21,16 @@ constexpr const char *kPictureFilter =
     "Bitmaps (*.bmp)|*.bmp";
 
 /// The dialog opens on the whole settings font; only the face chosen is taken, into the
-/// settings font and the sample, which both keep their own size, style and colour.
+/// settings font and the sample, which both keep their own size, style and colour. A face
+/// kept as it was leaves the settings font untouched, its stored record included.
 void ChangeFace(TFontDialog &dialog, TFont &settingsFont, TRzLabel &sample)
 {
     dialog.SetFont(settingsFont);
     if (!dialog.Execute())
         return;
     const QString face = dialog.Font().Name();
+    if (face == settingsFont.Name())
+        return;
     settingsFont.SetName(face);
     sample.Font().SetName(face);
 }

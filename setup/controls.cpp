@@ -3,6 +3,7 @@
 
 #include "platform/colors.h"
 
+#include <QEvent>
 #include <QPalette>
 #include <QValidator>
 
@@ -33,6 +34,36 @@ private:
 };
 
 } // namespace
+
+TLabel::TLabel(const QString &caption, QWidget *parent) : QLabel(caption, parent)
+{
+    FitText();
+}
+
+void TLabel::SetAutoSize(bool autoSize)
+{
+    m_autoSize = autoSize;
+    FitText();
+}
+
+void TLabel::SetCaption(const QString &caption)
+{
+    setText(caption);
+    FitText();
+}
+
+void TLabel::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        FitText();
+}
+
+void TLabel::FitText()
+{
+    if (m_autoSize)
+        resize(sizeHint());
+}
 
 TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
 {

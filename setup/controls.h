@@ -5,10 +5,33 @@
 
 #include <QFont>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 
 /// The setup windows' fonts: a face at a size in pixels, bold or not.
 QFont PixelFont(const char *family, int pixels, bool bold = false);
+
+/// A text label. With AutoSize (the default) it takes the size of its text whenever the text
+/// or its font changes, including a font it takes from its form (the dialog font rule); its
+/// left edge stays. Without AutoSize its box stays as set.
+class TLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit TLabel(const QString &caption, QWidget *parent = nullptr);
+
+    bool AutoSize() const { return m_autoSize; }
+    /// Switching it on sizes the label at once; switching it off keeps the current box.
+    void SetAutoSize(bool autoSize);
+    void SetCaption(const QString &caption);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void FitText();
+
+    bool m_autoSize = true;
+};
 
 /// A single-line edit whose MaxLength limits only what the user types or pastes: a text that the
 /// program sets is taken whole, and a longer text can still be shortened. Tag is a free number

@@ -5,6 +5,7 @@
 #include "platform/forms.h"
 #include "platform/session_bus.h"
 #include "platform/sysutils.h"
+#include "platform/termination_signals.h"
 #include "settings/vaksys.h"
 #include "setup/Form_Main.h"
 #include "setup/command_line.h"
@@ -41,6 +42,9 @@ int main(int argc, char *argv[])
     PreventSessionBusLaunch();
     std::future<void> fontConfiguration = PreloadFontConfiguration();
     QApplication app(argc, argv);
+    // A logout, a kill or a service manager's stop closes the clock as Esc does, which gives
+    // the screen saver back, and ends the program as closing the setup window does.
+    const TerminationSignals terminationSignals([] { Application->CloseAndTerminate(); });
     fontConfiguration.wait();
     SettleSessionBus();
     WidenDisplaySendBuffer();

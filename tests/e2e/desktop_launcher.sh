@@ -135,7 +135,7 @@ mkdir -p "$install/wallpaper" "$work/home/Desktop" "$work/runtime"
 chmod 700 "$work/runtime"
 cp "$program" "$install/quorvane"
 find "$pictures" -maxdepth 1 -type f -exec cp {} "$install/wallpaper/" \;
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime"
 settings="$install/quorvane.ini"
 link="$HOME/Desktop/Quorvane.lnk"
 launcher="$HOME/Desktop/Quorvane.desktop"
@@ -185,6 +185,11 @@ expected=("$install/quorvane" "1:1" "$settings")
     fail "Exec=$exec_value gives [$(printf '<%s>' "${exec_argv[@]}")], expected [$(printf '<%s>' "${expected[@]}")]"
 folder=$(desktop_value Path)
 [[ $folder == "$install/" ]] || fail "Path=$folder, expected $install/"
+# A desktop draws the icon only from an image file (a name would be looked up as a theme icon).
+icon=$(desktop_value Icon)
+[[ $icon == /* && -r $icon ]] || fail "Icon=$icon names no readable file"
+file -b "$icon" | grep -Eq '^(PNG image data|SVG Scalable Vector Graphics image)' ||
+    fail "Icon=$icon is no picture: $(file -b "$icon")"
 
 (cd "$folder" && exec "${exec_argv[@]}") &
 clock_pid=$!

@@ -4,6 +4,7 @@
 # by a script is killed when the script ends, however it ends.
 
 program_pid=""
+helper_pids=()
 work_dir=$(mktemp -d)
 
 e2e_cleanup() {
@@ -12,6 +13,10 @@ e2e_cleanup() {
         sleep 0.2
         kill -9 "$program_pid" 2>/dev/null || true
     fi
+    local pid
+    for pid in "${helper_pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
     rm -rf "$work_dir"
 }
 trap e2e_cleanup EXIT
@@ -25,6 +30,49 @@ fail() {
 start_program() {
     "$@" >"$work_dir/program.log" 2>&1 &
     program_pid=$!
+}
+
+# start_helper COMMAND ARGS...: runs a helper (a window manager, a panel) in the background
+# until the script ends.
+start_helper() {
+    "$@" >>"$work_dir/helpers.log" 2>&1 &
+    helper_pids+=($!)
+}
+
+# start_window_manager: openbox, with a home of the test's own, once it manages the screen.
+start_window_manager() {
+    command -v openbox >/dev/null || fail "openbox (Debian package openbox) is not installed"
+    mkdir -p "$work_dir/home"
+    HOME="$work_dir/home" XDG_CONFIG_HOME="$work_dir/home/.config" XDG_CACHE_HOME="$work_dir/home/.cache" \
+        start_helper openbox --sm-disable
+    local deadline=$((SECONDS + 10))
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "openbox did not start"
+        sleep 0.1
+    done
+}
+
+# start_strut_panel PANEL_PROGRAM HEIGHT: a dock along the screen's bottom, once it stands there
+# and the window manager has taken its rows out of the work area; sets panel_window (call it
+# directly, not in a subshell, which would lose the panel at the script's end).
+start_strut_panel() {
+    local height=$2 width screen_height panel=""
+    read -r width screen_height < <(xwininfo -root | awk -F: '/^ *Width/{w=$2+0} /^ *Height/{h=$2+0} END{print w, h}')
+    start_helper "$1" "$height"
+    local deadline=$((SECONDS + 10))
+    until [ -n "$panel" ] && [ "$(window_bounds "$panel")" = "${width}x$height+0+$((screen_height - height))" ] &&
+        xprop -root _NET_WORKAREA | grep -q "= 0, 0, $width, $((screen_height - height))\b"; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "the panel stands at $(window_bounds "$panel") and the work area is $(xprop -root _NET_WORKAREA)"
+        sleep 0.1
+        panel=$(xdotool search --name '^strut panel$' 2>/dev/null | head -n 1 || true)
+    done
+    panel_window=$panel
+}
+
+# window_bounds WINDOW: "WIDTHxHEIGHT+X+Y" of the window on the screen, as absolute numbers.
+window_bounds() {
+    xwininfo -id "$1" 2>/dev/null | awk -F: '/Absolute upper-left X/{x=$2+0} /Absolute upper-left Y/{y=$2+0}
+        /^ *Width/{w=$2+0} /^ *Height/{h=$2+0} END{printf "%dx%d+%d+%d\n", w, h, x, y}'
 }
 
 # wait_window REGEX [SECONDS]: prints the first visible window whose name matches.

@@ -25,6 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             __builtin_trap();
         // Touch the last line: a short decode would show here under the sanitizers.
         (void)picture.image.pixel(picture.image.width() - 1, picture.image.height() - 1);
+        // Only a top-left part, with its cropped JPEG decoding that stops after the part's rows.
+        const Picture part = LoadPictureFromData(bytes, [](QSize, double, double) { return QSize(9, 3); });
+        if (!part.IsNull() && (part.image.width() > 9 || part.image.height() > 3 || part.pixelSize != picture.pixelSize))
+            __builtin_trap();
+        (void)part.image.pixel(part.image.width() - 1, part.image.height() - 1);
         // The preview path, with its scaled JPEG decoding, on the same bytes.
         const Picture preview = LoadPictureScaledFromData(bytes, QSize(7, 5));
         if (!preview.IsNull() && (preview.image.width() > 7 || preview.image.height() > 5))

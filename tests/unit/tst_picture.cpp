@@ -1,16 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "platform/picture.h"
+#include "tests/common/pictures.h"
+#include "tests/common/process_memory.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdlib>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -25,6 +24,17 @@ QByteArray FixtureBytes(const char *name)
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing fixture %s", name);
     return file.readAll();
+}
+
+// The first differing pixel of two images of one size and format, for a failure message.
+QByteArray FirstDifference(const QImage &actual, const QImage &expected)
+{
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x)
+            if (actual.pixel(x, y) != expected.pixel(x, y))
+                return QStringLiteral("pixel %1, %2: %3 instead of %4")
+                    .arg(x).arg(y).arg(actual.pixel(x, y), 8, 16).arg(expected.pixel(x, y), 8, 16).toLatin1();
+    return {};
 }
 
 bool Near(QColor actual, QColor expected, int tolerance = 12)
@@ -62,8 +72,11 @@ private slots:
     void decodesScaled();
     void loadsBuiltInResources_data();
     void loadsBuiltInResources();
-    void prefetchIsTakenOnceByItsPath();
-    void prefetchBeforeTheApplicationReadsOnlyJpeg();
+    void keepsOnlyTheTopLeftPart_data();
+    void keepsOnlyTheTopLeftPart();
+    void stopsReadingAfterTheLastRowKept();
+    void refusesANonPictureFromItsFirstBytes_data();
+    void refusesANonPictureFromItsFirstBytes();
 };
 
 void TestPicture::decodesPictures_data()
@@ -211,6 +224,8 @@ void TestPicture::failsCleanly_data()
     const QByteArray ico = FixtureBytes("sample.ico");
     QTest::newRow("ico truncated") << ico.left(ico.size() / 2);
     QTest::newRow("ico cut in its last row") << ico.left(ico.size() - 2);
+    // Refused from its header, before Qt's reader sets aside the screen it declares.
+    QTest::newRow("gif declaring a screen its bytes could never fill") << LyingGif();
     // Kinds Qt could read but the program does not offer stay out.
     QTest::newRow("xpm") << QByteArray("/* XPM */\nstatic char *x[] = {\"1 1 1 1\", \"a c #ff0000\", \"a\"};\n");
     QTest::newRow("ppm") << QByteArray("P6 1 1 255\n\xFF\x00\x00", 14);
@@ -336,62 +351,131 @@ void TestPicture::loadsBuiltInResources()
     QCOMPARE(picture.dotsPerInchX, 0.0); // shown at pixel size
 }
 
-void TestPicture::prefetchIsTakenOnceByItsPath()
+Q_DECLARE_METATYPE(JpegWriting)
+
+// A part is decoded as the whole picture is, pixel for pixel, whatever the sampling, the
+// scans and the part's edges against the decoder's blocks (8 or 16 pixels, and the margin
+// decoded beyond the part).
+void TestPicture::keepsOnlyTheTopLeftPart_data()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("background.jpg"));
-    QVERIFY(QFile::copy(Fixture("quadrants.jpg"), path));
+    QTest::addColumn<QString>("fixture"); // empty: written as the row says
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<JpegWriting>("writing");
+    QTest::addColumn<QSize>("part");
 
-    // Another path's load does not take it, and reads its own file.
-    PrefetchPicture(path);
-    QCOMPARE(LoadPicture(Fixture("gray.jpg")).image.size(), QSize(40, 30));
+    const QSize odd(333, 251);
+    const JpegWriting yuv420;
+    JpegWriting yuv422;
+    yuv422.vSampling = 1;
+    JpegWriting yuv444;
+    yuv444.hSampling = yuv444.vSampling = 1;
+    JpegWriting yuv411;
+    yuv411.hSampling = 4;
+    yuv411.vSampling = 1;
+    JpegWriting gray;
+    gray.grayscale = true;
+    JpegWriting progressive;
+    progressive.progressive = true;
+    JpegWriting restarts;
+    restarts.restartRows = 1;
 
-    const Picture prefetched = LoadPicture(path);
-    QCOMPARE(prefetched.image.size(), QSize(64, 48));
-    QVERIFY2(Near(prefetched.image.pixelColor(8, 6), QColor(255, 0, 0)),
-             Describe(prefetched.image.pixelColor(8, 6)).constData());
-    // Only that one load takes it: the next reads the file as it is now.
-    QVERIFY(QFile::remove(path));
-    QVERIFY(QFile::copy(Fixture("gray.jpg"), path));
-    QCOMPARE(LoadPicture(path).image.size(), QSize(40, 30));
-
-    // A prefetch that fails gives the failure, as the load itself would.
-    const QString missing = dir.filePath(QStringLiteral("missing.jpg"));
-    PrefetchPicture(missing);
-    QVERIFY(LoadPicture(missing).IsNull());
+    QTest::newRow("4:2:0, a column past an MCU") << QString() << odd << yuv420 << QSize(17, 20);
+    QTest::newRow("4:2:0, on an MCU's edge") << QString() << odd << yuv420 << QSize(32, 16);
+    QTest::newRow("4:2:0, the margin short of the width") << QString() << odd << yuv420 << QSize(301, 250);
+    QTest::newRow("4:2:0, within the margin of the width") << QString() << odd << yuv420 << QSize(320, 3);
+    QTest::newRow("4:2:0, rows only") << QString() << odd << yuv420 << QSize(333, 9);
+    QTest::newRow("4:2:0, columns only") << QString() << odd << yuv420 << QSize(5, 251);
+    QTest::newRow("4:2:0, a single pixel") << QString() << odd << yuv420 << QSize(1, 1);
+    QTest::newRow("larger than the picture: all of it") << QString() << odd << yuv420 << QSize(5000, 5000);
+    QTest::newRow("4:2:2") << QString() << odd << yuv422 << QSize(47, 33);
+    QTest::newRow("4:4:4") << QString() << odd << yuv444 << QSize(9, 100);
+    QTest::newRow("4:1:1") << QString() << QSize(411, 97) << yuv411 << QSize(65, 41);
+    QTest::newRow("grayscale") << QString() << odd << gray << QSize(13, 7);
+    QTest::newRow("progressive") << QString() << odd << progressive << QSize(50, 40);
+    QTest::newRow("restart markers") << QString() << odd << restarts << QSize(100, 61);
+    QTest::newRow("cmyk") << Fixture("cmyk.jpg") << QSize(16, 16) << yuv420 << QSize(5, 3);
+    QTest::newRow("jpeg with a resolution") << Fixture("dpi300.jpg") << QSize(30, 20) << yuv420 << QSize(3, 2);
+    QTest::newRow("png") << Fixture("sample.png") << QSize(20, 10) << yuv420 << QSize(7, 4);
+    QTest::newRow("bmp") << Fixture("sample.bmp") << QSize(20, 10) << yuv420 << QSize(19, 9);
+    QTest::newRow("gif") << Fixture("sample.gif") << QSize(20, 10) << yuv420 << QSize(2, 10);
+    QTest::newRow("ico") << Fixture("sample.ico") << QSize(16, 16) << yuv420 << QSize(16, 1);
 }
 
-void TestPicture::prefetchBeforeTheApplicationReadsOnlyJpeg()
+void TestPicture::keepsOnlyTheTopLeftPart()
 {
-    SetApplicationlessPrefetchForTesting(true);
-    const auto restore = qScopeGuard([] { SetApplicationlessPrefetchForTesting(false); });
+    QFETCH(QString, fixture);
+    QFETCH(QSize, size);
+    QFETCH(JpegWriting, writing);
+    QFETCH(QSize, part);
+
     QTemporaryDir dir;
-    const QString jpeg = dir.filePath(QStringLiteral("background.jpg"));
-    const QString png = dir.filePath(QStringLiteral("background.png"));
-    QVERIFY(QFile::copy(Fixture("quadrants.jpg"), jpeg));
-    QVERIFY(QFile::copy(Fixture("sample.png"), png));
+    QString file = fixture;
+    if (file.isEmpty()) {
+        file = dir.filePath(QStringLiteral("picture.jpg"));
+        QVERIFY(WriteJpeg(file, size, writing));
+    }
+    const Picture whole = LoadPicture(file);
+    QCOMPARE(whole.image.size(), size);
 
-    // A JPEG is read ahead, and a second prefetch of it keeps the one under way.
-    QVERIFY(PrefetchPicture(jpeg));
-    QVERIFY(PrefetchPicture(jpeg));
-    const Picture prefetched = LoadPicture(jpeg);
-    QCOMPARE(prefetched.image.size(), QSize(64, 48));
-    QVERIFY2(Near(prefetched.image.pixelColor(8, 6), QColor(255, 0, 0)),
-             Describe(prefetched.image.pixelColor(8, 6)).constData());
+    QList<QSize> asked;
+    const Picture kept = LoadPicture(file, [&](QSize pixelSize, double dotsPerInchX, double dotsPerInchY) {
+        asked << pixelSize;
+        if (dotsPerInchX != whole.dotsPerInchX || dotsPerInchY != whole.dotsPerInchY)
+            asked << QSize(); // told another resolution than the picture has
+        return part;
+    });
+    QCOMPARE(asked, QList<QSize>{size});
+    QCOMPARE(kept.pixelSize, size);
+    QCOMPARE(kept.dotsPerInchX, whole.dotsPerInchX);
+    QCOMPARE(kept.image.format(), whole.image.format());
+    const QImage expected = whole.image.copy(QRect(QPoint(0, 0), part.boundedTo(size)));
+    QCOMPARE(kept.image.size(), expected.size());
+    const QByteArray difference = FirstDifference(kept.image, expected);
+    QVERIFY2(difference.isEmpty(), difference.constData());
+}
 
-    // Another kind is left to its load, which decodes it as ever; a missing file too.
-    QVERIFY(!PrefetchPicture(png));
-    QCOMPARE(LoadPicture(png).image.size(), QSize(20, 10));
-    QVERIFY(!PrefetchPicture(dir.filePath(QStringLiteral("missing.jpg"))));
-    // A pipe is not opened to look, which would wait for a writer.
-    const QString pipe = dir.filePath(QStringLiteral("pipe.jpg"));
-    QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    QVERIFY(!PrefetchPicture(pipe));
+// Of a picture taller than its part, the file is read no further than the part's last rows.
+void TestPicture::stopsReadingAfterTheLastRowKept()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("tall.jpg"));
+    QVERIFY(WriteJpeg(file, QSize(600, 12000), JpegWriting{}));
+    const qint64 fileSize = QFileInfo(file).size();
 
-    // Once the application is there, every kind is read ahead.
-    SetApplicationlessPrefetchForTesting(false);
-    QVERIFY(PrefetchPicture(png));
-    QVERIFY(!LoadPicture(png).IsNull());
+    const qint64 before = BytesRead();
+    const Picture kept = LoadPicture(file, [](QSize, double, double) { return QSize(600, 100); });
+    const qint64 read = BytesRead() - before;
+    QCOMPARE(kept.image.size(), QSize(600, 100));
+    QVERIFY2(read < fileSize / 4, qPrintable(QStringLiteral("%1 of %2 bytes read").arg(read).arg(fileSize)));
+}
+
+void TestPicture::refusesANonPictureFromItsFirstBytes_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::newRow("zeros") << QByteArray(16, '\0');
+    QTest::newRow("text") << QByteArray("Notes for the weekend\n");
+    QTest::newRow("a web page") << QByteArray("<!DOCTYPE html>\n<html>");
+    QTest::newRow("a program") << QByteArray("\x7F" "ELF\x02\x01\x01", 7);
+    QTest::newRow("jpeg's first two bytes only") << QByteArray("\xFF\xD8\x00", 3);
+}
+
+// A large file that is no picture costs a look at its first bytes, not a read of all of it.
+void TestPicture::refusesANonPictureFromItsFirstBytes()
+{
+    QFETCH(QByteArray, head);
+
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("backup.jpg")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(head);
+    QVERIFY(file.resize(64LL * 1024 * 1024)); // the rest a hole: no disk space taken
+    file.close();
+
+    const qint64 before = BytesRead();
+    QVERIFY(LoadPicture(file.fileName()).IsNull());
+    QVERIFY(LoadPictureScaled(file.fileName(), QSize(100, 100)).IsNull());
+    const qint64 read = BytesRead() - before;
+    QVERIFY2(read < 64 * 1024, qPrintable(QStringLiteral("%1 bytes read").arg(read)));
 }
 
 QTEST_GUILESS_MAIN(TestPicture)

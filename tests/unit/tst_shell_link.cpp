@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "platform/shell.h"
 #include "platform/shell_link.h"
+#include "platform/sysutils.h"
 #include "tests/common/launcher_readers.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -286,6 +288,40 @@ private slots:
         QCOMPARE(QFile::permissions(launcher) & 0x7077,
                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
                      | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    }
+
+    void launcherIconIsAnImage_data()
+    {
+        QTest::addColumn<bool>("iconFolderWritable");
+        QTest::newRow("the program's own icon, installed") << true;
+        QTest::newRow("a file in the icon folder's way: no icon") << false;
+    }
+    void launcherIconIsAnImage()
+    {
+        QFETCH(bool, iconFolderWritable);
+        const QString data = m_dir.filePath(QStringLiteral("data"));
+        if (!iconFolderWritable) {
+            QFile inTheWay(data);
+            QVERIFY(inTheWay.open(QIODevice::WriteOnly));
+        }
+        const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(data));
+        // The link's icon location is the program itself, as the desktop shortcut sets it.
+        SetProgramFilePathForTesting(SampleTarget);
+        const HRESULT saved = SaveSample(m_dir.filePath(QStringLiteral("Quorvane.lnk")));
+        SetProgramFilePathForTesting({});
+        qputenv("XDG_DATA_HOME", dataHome);
+        QCOMPARE(saved, S_OK);
+
+        const QString icon = LauncherValue(m_dir.filePath(QStringLiteral("Quorvane.desktop")), QStringLiteral("Icon"));
+        if (!iconFolderWritable) {
+            QCOMPARE(icon, QStringLiteral("<no Icon>"));
+            return;
+        }
+        QCOMPARE(icon, data + QStringLiteral("/icons/hicolor/256x256/apps/quorvane.png"));
+        QImageReader reader(icon);
+        QCOMPARE(reader.format(), QByteArray("png"));
+        QCOMPARE(reader.size(), QSize(256, 256));
     }
 
     void secondSaveReplacesBoth()

@@ -13,7 +13,10 @@
 #include "platform/wallpaper.h"
 #include "platform/windows.h"
 #include "settings/vaksys.h"
+#include "tests/common/files.h"
 #include "tests/common/message_boxes.h"
+#include "tests/common/pictures.h"
+#include "tests/common/process_memory.h"
 
 #include <QDir>
 #include <QImage>
@@ -112,12 +115,48 @@ TLocalTime At(int hour, int minute, int second, int millisecond = 0)
     return TLocalTime{hour, minute, second, millisecond};
 }
 
-void WritePicture(const QString &path, int side)
+void WritePicture(const QString &path, int side, QColor colour = Qt::darkCyan)
 {
     QImage image(side, side, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
+    image.fill(colour);
     QVERIFY(image.save(path, "PNG"));
 }
+
+// The window as it is on the screen, not rendered afresh.
+QImage OnScreen(QWidget *window)
+{
+    return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+int CountPixels(const QImage &image, QRgb colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixel(x, y) == colour;
+    return count;
+}
+
+// The first pixel of the background, outside every label, that is not `expected`'s; empty
+// where there is none.
+QString BackgroundDifference(const TfrmClock &clock, const QImage &shown, const QImage &expected)
+{
+    QRegion labels;
+    for (const QWidget *label : clock.WallPaper1->findChildren<QWidget *>())
+        labels += QRect(label->mapTo(&clock, QPoint(0, 0)), label->size());
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (!labels.contains(QPoint(x, y)) && shown.pixel(x, y) != expected.pixel(x, y))
+                return QStringLiteral("pixel %1, %2").arg(x).arg(y);
+    return {};
+}
+
+constexpr bool kSanitized =
+#if defined(__SANITIZE_ADDRESS__)
+    true;
+#else
+    false;
+#endif
 
 } // namespace
 
@@ -140,6 +179,10 @@ private slots:
     void randomPick();
     void pictureAddedWhileRunning();
     void firstBackground();
+    void failedPickLeavesNoTraceOfTheOldPicture();
+    void largePictureTakesOnlyWhatShows_data();
+    void largePictureTakesOnlyWhatShows();
+    void firstBackgroundKeepsOnlyWhatShows();
     void digitSearchLimit_data();
     void digitSearchLimit();
     void digitSearchMeasuresTheRow_data();
@@ -498,6 +541,111 @@ void TestClock::firstBackground()
     AppConfig->BackgroundImage = PictureFolder();
     Create();
     QCOMPARE(Background(), QSize(10, 10));
+}
+
+// A scheduled pick of a file that is no picture: the whole window shows at once what the
+// empty background shows, the window's black, and no digit stands on a box of it.
+void TestClock::failedPickLeavesNoTraceOfTheOldPicture()
+{
+    const QRgb magenta = qRgb(255, 0, 255);
+    WritePicture(m_dir.filePath("old.png"), 64, QColor::fromRgb(magenta));
+    QDir().mkpath(PictureFolder());
+    QFile notes(PictureFolder() + "/notes.txt");
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write("not a picture");
+    notes.close();
+    AppConfig->BackgroundImage = m_dir.filePath("old.png");
+    AppConfig->RandomIndex = 1; // every minute
+    m_now = At(10, 4, 30);
+    TfrmClock *clock = Create();
+    Show(clock);
+    QVERIFY(QTest::qWaitForWindowExposed(clock));
+    QTRY_VERIFY(CountPixels(OnScreen(clock), magenta) > 0);
+
+    m_now = At(10, 5, 0);
+    clock->Timer1Timer(); // picks, fails, shows the new digits
+    QVERIFY(clock->WallPaper1->AdvImage()->Empty());
+    const QImage shown = OnScreen(clock);
+    QCOMPARE(CountPixels(shown, magenta), 0);
+    QCOMPARE(shown.pixel(4, 4), qRgb(0, 0, 0));
+    QImage black(shown.size(), QImage::Format_RGB32);
+    black.fill(Qt::black);
+    QCOMPARE(BackgroundDifference(*clock, shown, black), QString());
+}
+
+void TestClock::largePictureTakesOnlyWhatShows_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<double>("peakMiB"); // the most the pick may add at its peak
+    QTest::addColumn<bool>("shows");
+
+    // A monitor's image is 7.9 MiB. Decoded whole, the baseline picture takes 183 MiB; the
+    // progressive one 103 MiB, beside the 77 MiB of coefficients that its decoder needs.
+    QTest::newRow("baseline JPEG 8000 x 6000") << "baseline" << 32.0 << true;
+    QTest::newRow("progressive JPEG 6000 x 4500") << "progressive" << 77.0 + 8 + 16 << true;
+    QTest::newRow("GIF of 35 bytes declaring 10000 x 10000") << "lying gif" << 16.0 << false;
+}
+
+// A scheduled pick of a picture far larger than the monitor: of it only the monitor's part
+// is decoded and held, and that part shows as the whole picture showed.
+void TestClock::largePictureTakesOnlyWhatShows()
+{
+    QFETCH(QString, kind);
+    QFETCH(double, peakMiB);
+    QFETCH(bool, shows);
+
+    QDir().mkpath(PictureFolder());
+    const QString file = PictureFolder() + "/large";
+    JpegWriting writing;
+    writing.progressive = kind == "progressive";
+    if (kind == "lying gif")
+        QVERIFY(WriteAll(file, LyingGif()));
+    else
+        QVERIFY(WriteJpeg(file, kind == "baseline" ? QSize(8000, 6000) : QSize(6000, 4500), writing));
+    WritePicture(m_dir.filePath("small.png"), 64);
+    AppConfig->BackgroundImage = m_dir.filePath("small.png");
+    TfrmClock *clock = Create();
+    Show(clock);
+    QVERIFY(QTest::qWaitForWindowExposed(clock));
+    QCoreApplication::processEvents();
+
+    const bool measured = !kSanitized && ResetPeakResident();
+    const double before = ResidentMiB();
+    clock->RandomlyPickAWallpaper();
+    const double peak = PeakResidentMiB() - before;
+    clock->PaintNow();
+    QCoreApplication::processEvents(); // the held part is packed once it shows
+    const double steady = ResidentMiB() - before;
+    if (measured) {
+        QVERIFY2(peak <= peakMiB, qPrintable(QStringLiteral("%1 MiB at the peak").arg(peak)));
+        QVERIFY2(steady <= 2 * 7.9, qPrintable(QStringLiteral("%1 MiB held").arg(steady)));
+    }
+
+    const TAdvImage &background = *clock->WallPaper1->AdvImage();
+    QCOMPARE(background.Empty(), !shows);
+    if (!shows)
+        return;
+    QCOMPARE(background.Image().size(), QSize(1920, 1080));
+    // What shows is what the whole picture showed: its top-left corner, at pixel size.
+    const QImage whole = LoadPicture(file).image.copy(0, 0, 1920, 1080);
+    QCOMPARE(BackgroundDifference(*clock, OnScreen(clock), whole), QString());
+}
+
+// The first picture is loaded while the window is created, before its first layout: it too
+// keeps only the monitor's part.
+void TestClock::firstBackgroundKeepsOnlyWhatShows()
+{
+    const QString file = m_dir.filePath("mine.jpg");
+    QVERIFY(WriteJpeg(file, QSize(3000, 2000), JpegWriting{}));
+    AppConfig->BackgroundImage = file;
+    TfrmClock *clock = Create();
+    QCOMPARE(clock->WallPaper1->AdvImage()->Image().size(), QSize(1920, 1080));
+    QCOMPARE(Background(), QSize(3000, 2000));
+    Show(clock);
+    QVERIFY(QTest::qWaitForWindowExposed(clock));
+    QCoreApplication::processEvents();
+    const QImage whole = LoadPicture(file).image.copy(0, 0, 1920, 1080);
+    QCOMPARE(BackgroundDifference(*clock, OnScreen(clock), whole), QString());
 }
 
 void TestClock::digitSearchLimit_data()

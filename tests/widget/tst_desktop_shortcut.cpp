@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
@@ -89,7 +90,8 @@ private:
 };
 
 namespace {
-const QList<QByteArray> kEnvironment{"HOME", "XDG_CONFIG_HOME", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"};
+const QList<QByteArray> kEnvironment{"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "DBUS_SESSION_BUS_ADDRESS",
+                                     "XDG_RUNTIME_DIR"};
 }
 
 void tst_DesktopShortcut::initTestCase()
@@ -110,10 +112,11 @@ void tst_DesktopShortcut::init()
     m_savedEnvironment.clear();
     for (const QByteArray &name : kEnvironment)
         m_savedEnvironment.append(qgetenv(name.constData()));
-    // The desktop folder comes from HOME and the user dirs; no session bus, so that the
-    // launcher's trust mark never reaches the real session.
+    // The desktop folder comes from HOME and the user dirs, the icon folder from the data
+    // folder; no session bus, so that the launcher's trust mark never reaches the real session.
     qputenv("HOME", QFile::encodeName(m_root->path() + QStringLiteral("/home")));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_root->path() + QStringLiteral("/config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_root->path() + QStringLiteral("/data")));
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     qunsetenv("XDG_RUNTIME_DIR");
     QVERIFY(QDir().mkpath(Desktop()));
@@ -204,6 +207,11 @@ void tst_DesktopShortcut::okWritesSettingsLinkAndLauncher()
     QVERIFY(QFileInfo(LauncherPath()).isFile());
     QCOMPARE(ExecArgv(LauncherPath()), (QStringList{m_program, QStringLiteral("1:1"), settings}));
     QCOMPARE(LauncherValue(LauncherPath(), QStringLiteral("Path")), folder);
+    // A desktop draws the launcher's icon from an image, never from the program file.
+    QImageReader icon(LauncherValue(LauncherPath(), QStringLiteral("Icon")));
+    QVERIFY2(icon.canRead(), qPrintable(icon.fileName() + QStringLiteral(": ") + icon.errorString()));
+    QCOMPARE(icon.format(), QByteArray("png"));
+    QVERIFY(icon.fileName().startsWith(m_root->path() + QStringLiteral("/data/icons/")));
 
     const QString report = LnkInfo(LinkPath());
     if (report.isNull())

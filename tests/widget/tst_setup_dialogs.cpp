@@ -10,18 +10,26 @@
 #include "setup/Form_Main.h"
 #include "setup/controls.h"
 #include "tests/common/message_boxes.h"
+#include "tests/common/modal_worker.h"
 
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontDialog>
+#include <QFontInfo>
+#include <QHeaderView>
 #include <QImage>
 #include <QImageWriter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -124,17 +132,22 @@ class tst_SetupDialogs : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
     void fontChoiceTakesOnlyTheFace_data();
     void fontChoiceTakesOnlyTheFace();
+    void realFontDialogOpensOnTheDrawnFamily_data();
+    void realFontDialogOpensOnTheDrawnFamily();
     void colourReachesTheSettingsOnlyThroughTheControls_data();
     void colourReachesTheSettingsOnlyThroughTheControls();
     void customColoursBelongToTheDialogObject();
     void pictureDialogStartsWithTheCurrentPath();
+    void realPictureDialogFitsListAndPreview();
     void pictureChoiceGoesToTheEditAndThePreview_data();
     void pictureChoiceGoesToTheEditAndThePreview();
+    void unreadableChoiceLeavesNoTraceOfTheOldPicture();
     void cancelChangesNothing_data();
     void cancelChangesNothing();
 
@@ -149,10 +162,19 @@ private:
     /// Answers every dialog run with `answer`, recording the requests.
     void answerDialogs(std::function<DialogAnswer(const DialogRequest &)> answer);
 
+    QTemporaryDir m_qtConfig;
     std::unique_ptr<QTemporaryDir> m_folder;
     std::vector<MessageBoxRequest> m_boxes;
     std::vector<DialogRequest> m_requests;
 };
+
+void tst_SetupDialogs::initTestCase()
+{
+    // Qt's file dialog keeps its folders, columns and view mode in the user's QtProject.conf:
+    // the tests' own, so that every run starts as a new user's and leaves the user's alone.
+    QVERIFY(m_qtConfig.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_qtConfig.path()));
+}
 
 void tst_SetupDialogs::init()
 {
@@ -269,6 +291,70 @@ void tst_SetupDialogs::fontChoiceTakesOnlyTheFace()
     QCOMPARE(sample->Font().Style(), sampleStyle);
     QCOMPARE(sample->Font().Color(), sampleColor);
     QCOMPARE(FontToStoredText(otherFont), otherStored);
+    QVERIFY(m_boxes.empty());
+}
+
+void tst_SetupDialogs::realFontDialogOpensOnTheDrawnFamily_data()
+{
+    QTest::addColumn<bool>("numberFont");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("opensOn"); // the family the dialog has selected
+    QTest::addColumn<QString>("picked");  // empty: OK as it opened
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("Arial, OK as opened") << false << "Arial" << "Liberation Sans" << "" << "Arial";
+    QTest::newRow("Arial number font, OK as opened") << true << "Arial" << "Liberation Sans" << "" << "Arial";
+    QTest::newRow("Arial, another face picked") << false << "Arial" << "Liberation Sans" << "DejaVu Serif"
+                                                << "DejaVu Serif";
+    QTest::newRow("installed face, OK as opened") << true << "DejaVu Serif" << "DejaVu Serif" << "" << "DejaVu Serif";
+}
+
+void tst_SetupDialogs::realFontDialogOpensOnTheDrawnFamily()
+{
+    QFETCH(bool, numberFont);
+    QFETCH(QString, stored);
+    QFETCH(QString, opensOn);
+    QFETCH(QString, picked);
+    QFETCH(QString, expected);
+
+    if (QFontInfo(QFont(QStringLiteral("Arial"))).family() != QLatin1String("Liberation Sans"))
+        QSKIP("fontconfig does not draw Arial with Liberation Sans here (fonts-liberation missing)");
+    // A stored record that one rebuilt from the properties would not give back: weight 600.
+    LOGFONTA record{};
+    record.lfHeight = -19;
+    record.lfWeight = 600;
+    record.lfCharSet = DEFAULT_CHARSET;
+    const QByteArray face = stored.toLatin1();
+    std::memcpy(record.lfFaceName, face.constData(), std::size_t(face.size()));
+    TFont font;
+    font.SetHandle(CreateFontIndirectA(record));
+    const QString storedText = FontToStoredText(font);
+    QFile file(DefaultSettingsPath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[FONT]\r\n" + QByteArray(numberFont ? "Number=" : "Text=") + storedText.toLatin1() + "\r\n");
+    file.close();
+    AppConfig->Load();
+    TFont &settingsFont = numberFont ? *AppConfig->NumberFont : *AppConfig->TextFont;
+    QCOMPARE(FontToStoredText(settingsFont), storedText);
+
+    const auto window = createWindow();
+    TRzLabel *sample = numberFont ? window->lblNumberFont : window->lblTextFont;
+    SetDialogHandlerForTesting({}); // Qt's own dialog, run modally
+    QString opened;
+    ModalWorker<QFontDialog> user([&](QFontDialog &dialog) {
+        opened = dialog.currentFont().family();
+        if (!picked.isEmpty())
+            dialog.setCurrentFont(QFont(picked));
+        dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    (numberFont ? window->btnChangeNumberFont : window->btnChangeTextFont)->click();
+
+    QVERIFY(user.Worked());
+    QCOMPARE(opened, opensOn);
+    QCOMPARE(settingsFont.Name(), expected);
+    QCOMPARE(sample->Font().Name(), expected);
+    if (expected == stored)
+        QCOMPARE(FontToStoredText(settingsFont), storedText); // the record too
     QVERIFY(m_boxes.empty());
 }
 
@@ -395,6 +481,73 @@ void tst_SetupDialogs::pictureDialogStartsWithTheCurrentPath()
     QCOMPARE(selected, DefaultBackgroundPicture());
 }
 
+void tst_SetupDialogs::realPictureDialogFitsListAndPreview()
+{
+    const QString longName = QStringLiteral("holiday-photos-2024-lake-geneva-0042.bmp");
+    QCOMPARE(longName.size(), 40);
+    QVERIFY(QDir(m_folder->path()).mkdir(QStringLiteral("wallpaper")));
+    QVERIFY(QFile::copy(Fixture("quadrants.jpg"), DefaultBackgroundPicture()));
+    // Only the list shows it: a size with four digits before its unit, "1023.99 KiB".
+    QFile longFile(m_folder->filePath(QStringLiteral("wallpaper/") + longName));
+    QVERIFY(longFile.open(QIODevice::WriteOnly));
+    QVERIFY(longFile.resize(1024 * 1024 - 1024 / 100));
+    longFile.close();
+    const auto window = createWindow();
+    SetDialogHandlerForTesting({}); // Qt's own dialog, run modally
+
+    struct Seen {
+        bool sizing = false;
+        QString previewAtOnce;
+        int listed = 0;
+        int nameColumn = 0, longestName = 0;
+        int sizeColumn = 0, longestSize = 0;
+        int sizeColumnEnd = 0, listWidth = 0;
+        QRect list, preview;
+        int previewNeeds = 0;
+        QPoint centre;
+    } seen;
+    ModalWorker<QFileDialog> user([&](QFileDialog &dialog) {
+        seen.sizing = dialog.isSizeGripEnabled();
+        auto *preview = dialog.findChild<TPicturePreview *>();
+        seen.previewAtOnce = preview ? preview->SizeText() : QString();
+        auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+        if (view && preview) {
+            // The folder is read on a thread of Qt's; the list fills as it reports.
+            (void)QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= 2; }, 5000);
+            seen.listed = view->model()->rowCount(view->rootIndex());
+            QHeaderView *header = view->header();
+            seen.sizeColumnEnd = header->sectionViewportPosition(1) + header->sectionSize(1);
+            seen.listWidth = view->viewport()->width();
+            seen.list = QRect(view->mapTo(&dialog, QPoint()), view->size());
+            seen.preview = QRect(preview->mapTo(&dialog, QPoint()), preview->size());
+            seen.previewNeeds = preview->sizeHint().width();
+            seen.nameColumn = header->sectionSize(0);
+            seen.sizeColumn = header->sectionSize(1);
+            // Each column as wide as its longest item needs.
+            view->resizeColumnToContents(0);
+            view->resizeColumnToContents(1);
+            seen.longestName = header->sectionSize(0);
+            seen.longestSize = header->sectionSize(1);
+        }
+        seen.centre = dialog.geometry().center();
+        dialog.reject();
+    });
+    window->btLoadImage->click();
+
+    QVERIFY(user.Worked());
+    QVERIFY(seen.sizing);
+    QCOMPARE(seen.previewAtOnce, QStringLiteral("64 x 48")); // the current background
+    QCOMPARE(seen.listed, 2);
+    QVERIFY2(seen.longestName <= seen.nameColumn, qPrintable(QString::number(seen.nameColumn)));
+    QVERIFY2(seen.longestSize <= seen.sizeColumn, qPrintable(QString::number(seen.sizeColumn)));
+    QVERIFY2(seen.sizeColumnEnd <= seen.listWidth, qPrintable(QString::number(seen.listWidth)));
+    QVERIFY(!seen.list.intersects(seen.preview));
+    QVERIFY(seen.preview.width() >= seen.previewNeeds);
+    // Widened, it still stands over the setup window.
+    QVERIFY(std::abs(seen.centre.x() - window->geometry().center().x()) <= 1);
+    QCOMPARE(window->edtSplashScreenFile->text(), DefaultBackgroundPicture());
+}
+
 void tst_SetupDialogs::pictureChoiceGoesToTheEditAndThePreview_data()
 {
     QTest::addColumn<QString>("file");
@@ -435,6 +588,44 @@ void tst_SetupDialogs::pictureChoiceGoesToTheEditAndThePreview()
     QCOMPARE(AppConfig->BackgroundImage, storedBefore); // until the controls are copied back
     window->ControlsToConfig();
     QCOMPARE(AppConfig->BackgroundImage, QFileInfo(file).absoluteFilePath());
+}
+
+// What is on the screen, not a rendering afresh: after the choice of a file that is no
+// picture the preview shows what an empty picture control shows, the panel's colour, at
+// once and after a redraw, and no message.
+void tst_SetupDialogs::unreadableChoiceLeavesNoTraceOfTheOldPicture()
+{
+    const QRgb magenta = qRgb(255, 0, 255);
+    QImage old(30, 30, QImage::Format_RGB32);
+    old.fill(magenta);
+    QVERIFY(old.save(m_folder->filePath(QStringLiteral("old.png"))));
+    QFile notes(m_folder->filePath(QStringLiteral("notes.jpg")));
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write("this is no picture at all");
+    notes.close();
+    AppConfig->BackgroundImage = m_folder->filePath(QStringLiteral("old.png"));
+    const auto window = createWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const QRect preview(window->WallPaper1->mapTo(window.get(), QPoint(0, 0)), window->WallPaper1->size());
+    const auto shownPreview = [&] {
+        return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32).copy(preview);
+    };
+    QTRY_COMPARE(shownPreview().pixel(1, 1), magenta);
+
+    answerDialogs([&](const DialogRequest &) { return ChoseFile(notes.fileName()); });
+    window->btLoadImage->click();
+    QCoreApplication::processEvents();
+    QVERIFY(window->WallPaper1->AdvImage()->Empty());
+    const QRgb panel = ColorToQColor(window->Panel1->Color()).rgb();
+    for (const char *when : {"at once", "after a redraw"}) {
+        const QImage shown = shownPreview();
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                QVERIFY2(shown.pixel(x, y) != magenta, when);
+        QCOMPARE(shown.pixel(1, 1), panel);
+        window->repaint();
+    }
+    QVERIFY(m_boxes.empty());
 }
 
 // ---- Cancel ----------------------------------------------------------------------------------

@@ -21,6 +21,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
@@ -44,6 +46,18 @@ struct ModalShowing {
     bool setupVisible = false;
     QWidget *owner = nullptr;
 };
+
+constexpr const char *kNoSegoeStandIn =
+    "\"Segoe UI\" is not drawn by Liberation Sans: run through ctest, which sets FONTCONFIG_FILE, with "
+    "fonts-liberation installed";
+
+/// "Segoe UI" installed, as far as the program asks, and drawn by its metric stand-in, as the
+/// test's fontconfig file aliases it; false where that alias is not in force.
+bool InstallSegoeStandIn()
+{
+    SetFontFamiliesForTesting({QStringLiteral("Arial"), QStringLiteral("Segoe UI")});
+    return QFontInfo(QFont(QStringLiteral("Segoe UI"))).family() == QLatin1String("Liberation Sans");
+}
 
 /// The size in points that a pixel-sized font has at the screen's pixels per inch.
 int PointsOf(const QFont &font)
@@ -88,10 +102,17 @@ private slots:
     void dialogFontRule_data();
     void dialogFontRule();
     void setupWindowTakesDialogFont();
+    void labelsHoldTheirTextAndControlsKeepApart_data();
+    void labelsHoldTheirTextAndControlsKeepApart();
+    void buttonsHoldTheirCaptionsWithMargins_data();
+    void buttonsHoldTheirCaptionsWithMargins();
     void aboutBox();
     void websiteMenuOpensAddress();
 
 private:
+    /// Rows for the window's own font and for the dialog font rule ("Segoe UI" installed).
+    static void fontRows();
+    std::unique_ptr<TfrmConfig> createShownWindowWithConflictMarks();
     /// Writes the default settings file beside the test's program; empty text: no file.
     void writeSettings(const QByteArray &ini);
     void startStore();
@@ -726,6 +747,86 @@ void tst_SetupWindow::setupWindowTakesDialogFont()
     const std::unique_ptr<TAboutBox> box(TForm::Create<TAboutBox>(window.get()));
     QCOMPARE(box->font().family(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(PointsOf(box->font()), 8);
+}
+
+void tst_SetupWindow::fontRows()
+{
+    QTest::addColumn<bool>("rule");
+    QTest::newRow("MS Sans Serif, 10 points") << false;
+    QTest::newRow("dialog font rule, Segoe UI 11 points") << true;
+}
+
+std::unique_ptr<TfrmConfig> tst_SetupWindow::createShownWindowWithConflictMarks()
+{
+    startStore();
+    AppConfig->MinimizeShortcut = AppConfig->QuitShortcut;
+    auto window = createWindow();
+    window->show();
+    return window;
+}
+
+void tst_SetupWindow::labelsHoldTheirTextAndControlsKeepApart_data()
+{
+    fontRows();
+}
+
+void tst_SetupWindow::labelsHoldTheirTextAndControlsKeepApart()
+{
+    QFETCH(bool, rule);
+    if (rule && !InstallSegoeStandIn())
+        QSKIP(kNoSegoeStandIn);
+    const auto window = createShownWindowWithConflictMarks();
+    QCOMPARE(window->font().family(), rule ? QStringLiteral("Segoe UI") : QStringLiteral("MS Sans Serif"));
+    QVERIFY(window->lblQuitConflict->isVisible());
+
+    const QList<QLabel *> labels = window->findChildren<QLabel *>();
+    QVERIFY(labels.size() >= 13); // every label of the window
+    for (const QLabel *label : labels) {
+        if (!label->isVisibleTo(window.get()))
+            continue;
+        const QFontMetrics metrics(label->font());
+        const QString name = label->objectName();
+        QVERIFY2(label->width() >= metrics.horizontalAdvance(label->text()), qPrintable(name));
+        QVERIFY2(label->height() >= metrics.height(), qPrintable(name));
+        // Nor does its box cut it.
+        QVERIFY2(label->parentWidget()->rect().contains(label->geometry()), qPrintable(name));
+    }
+
+    // Among each box's controls, none covers another.
+    for (const QWidget *parent : window->findChildren<QWidget *>()) {
+        QList<const QWidget *> shown;
+        for (const QObject *child : parent->children()) {
+            const auto *widget = qobject_cast<const QWidget *>(child);
+            if (widget && !widget->isWindow() && widget->isVisibleTo(window.get()))
+                shown.append(widget);
+        }
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            for (qsizetype j = i + 1; j < shown.size(); ++j) {
+                const QString pair = shown[i]->objectName() + QStringLiteral(" and ") + shown[j]->objectName();
+                QVERIFY2(!shown[i]->geometry().intersects(shown[j]->geometry()), qPrintable(pair));
+            }
+        }
+    }
+}
+
+void tst_SetupWindow::buttonsHoldTheirCaptionsWithMargins_data()
+{
+    fontRows();
+}
+
+void tst_SetupWindow::buttonsHoldTheirCaptionsWithMargins()
+{
+    QFETCH(bool, rule);
+    if (rule && !InstallSegoeStandIn())
+        QSKIP(kNoSegoeStandIn);
+    const auto window = createShownWindowWithConflictMarks();
+    QCOMPARE(window->font().family(), rule ? QStringLiteral("Segoe UI") : QStringLiteral("MS Sans Serif"));
+    // A button's size hint is its caption with the style's margins around it.
+    for (const QPushButton *button : window->findChildren<QPushButton *>()) {
+        const QSize needed = button->sizeHint();
+        QVERIFY2(button->width() >= needed.width() && button->height() >= needed.height(),
+                 qPrintable(button->text()));
+    }
 }
 
 void tst_SetupWindow::aboutBox()

@@ -4,6 +4,8 @@
 
 #include <QLabel>
 #include <QPaintEvent>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <stdexcept>
@@ -91,9 +93,13 @@ private slots:
     void naturalSizeFollowsResolution();
     void drawsNothingWithoutPicture();
     void drawsNothingForZeroNaturalSize();
-    void failedLoadEmptiesWithoutRedrawing();
+    void failedLoadRedrawsTheWholeControl_data();
+    void failedLoadRedrawsTheWholeControl();
     void loadTellsTheOwnerOfChangesOnly();
     void successfulLoadRedrawsWholeControl();
+    void loadKeepsOnlyThePartThatShows_data();
+    void loadKeepsOnlyThePartThatShows();
+    void grownControlShowsTheParentBeyondThePart();
     void cacheRebuiltOnlyOnChange();
     void childLabelRepaintKeepsTheTiles();
     void transparentPartsShowTheParent();
@@ -218,10 +224,27 @@ void TestWallPaper::drawsNothingForZeroNaturalSize()
     QCOMPARE(scene.Grab().pixel(10, 10), kBehind);
 }
 
-void TestWallPaper::failedLoadEmptiesWithoutRedrawing()
+void TestWallPaper::failedLoadRedrawsTheWholeControl_data()
 {
+    QTest::addColumn<QString>("path");
+    QTest::newRow("missing file") << QStringLiteral("/no/such/picture.jpg");
+    QTest::newRow("folder") << QStringLiteral(QUORVANE_TEST_DATA "/pictures");
+    QTest::newRow("header beyond the limit") << QStringLiteral(QUORVANE_TEST_DATA "/pictures/huge_30000x30000.jpg");
+    QTest::newRow("no picture") << QStringLiteral(QUORVANE_TEST_DATA "/settings/full.ini");
+}
+
+// What is on the screen, not a fresh rendering: a failed load must leave no part of the old
+// picture there, also where nothing else changes.
+void TestWallPaper::failedLoadRedrawsTheWholeControl()
+{
+    QFETCH(QString, path);
+
     QWidget parent;
     parent.resize(40, 30);
+    QPalette palette = parent.palette();
+    palette.setColor(QPalette::Window, QColor::fromRgb(kBehind));
+    parent.setPalette(palette);
+    parent.setAutoFillBackground(true);
     auto *wallPaper = new CountingWallPaper(&parent);
     wallPaper->resize(40, 30);
     wallPaper->AdvImage()->SetImage(PositionPicture(8, 8));
@@ -229,19 +252,20 @@ void TestWallPaper::failedLoadEmptiesWithoutRedrawing()
     QVERIFY(QTest::qWaitForWindowExposed(&parent));
     QTRY_VERIFY(wallPaper->paints > 0);
     QVERIFY(wallPaper->testAttribute(Qt::WA_OpaquePaintEvent));
+    const auto onScreen = [&] { return parent.screen()->grabWindow(parent.winId()).toImage().convertToFormat(QImage::Format_RGB32); };
+    QCOMPARE(onScreen().pixel(3, 3), PositionPicture(8, 8).pixel(3, 3));
 
-    for (const char *path : {"/no/such/picture.jpg", QUORVANE_TEST_DATA "/pictures", QUORVANE_TEST_DATA "/pictures/huge_30000x30000.jpg"}) {
-        wallPaper->AdvImage()->SetImage(PositionPicture(8, 8));
-        QCoreApplication::processEvents();
-        const int paints = wallPaper->paints;
-        QVERIFY(!wallPaper->AdvImage()->LoadFromFile(QString::fromUtf8(path)));
-        QVERIFY2(wallPaper->AdvImage()->Empty(), path);
-        QCoreApplication::processEvents();
-        QCOMPARE(wallPaper->paints, paints);
-        QVERIFY(!wallPaper->testAttribute(Qt::WA_OpaquePaintEvent));
-    }
-    // What is painted afterwards (here: the whole control) shows no trace of the old picture.
-    QCOMPARE(parent.grab().toImage().pixel(3, 3), parent.palette().color(QPalette::Window).rgb());
+    const int paints = wallPaper->paints;
+    QVERIFY(!wallPaper->AdvImage()->LoadFromFile(path));
+    QVERIFY(wallPaper->AdvImage()->Empty());
+    QVERIFY(!wallPaper->testAttribute(Qt::WA_OpaquePaintEvent));
+    QTRY_VERIFY(wallPaper->paints > paints);
+    QCOMPARE(wallPaper->lastExposed, wallPaper->rect());
+    const QImage shown = onScreen();
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) != kBehind)
+                QFAIL(qPrintable(QStringLiteral("pixel %1, %2 is not the parent's").arg(x).arg(y)));
 }
 
 void TestWallPaper::loadTellsTheOwnerOfChangesOnly()
@@ -279,6 +303,74 @@ void TestWallPaper::successfulLoadRedrawsWholeControl()
     QTRY_VERIFY(wallPaper->paints > paints);
     QCOMPARE(wallPaper->lastExposed, wallPaper->rect());
     QVERIFY(wallPaper->testAttribute(Qt::WA_OpaquePaintEvent));
+}
+
+void TestWallPaper::loadKeepsOnlyThePartThatShows_data()
+{
+    QTest::addColumn<QSize>("pixels");
+    QTest::addColumn<int>("dotsPerInch"); // 0: none stated
+    QTest::addColumn<QSize>("held");
+
+    // The control is 40 x 30 at 96 pixels per inch.
+    QTest::newRow("larger both ways: the control's area") << QSize(100, 80) << 0 << QSize(40, 30);
+    QTest::newRow("wider only: rows repeat below") << QSize(100, 20) << 0 << QSize(40, 20);
+    QTest::newRow("taller only: columns repeat beside") << QSize(12, 100) << 0 << QSize(12, 30);
+    QTest::newRow("smaller: all of it") << QSize(10, 7) << 0 << QSize(10, 7);
+    QTest::newRow("72 dpi, drawn larger: fewer pixels and one to spare") << QSize(100, 80) << 72 << QSize(32, 24);
+    QTest::newRow("192 dpi, drawn smaller: more pixels and one to spare") << QSize(100, 80) << 192 << QSize(81, 61);
+    QTest::newRow("96 dpi, the screen's") << QSize(100, 80) << 96 << QSize(40, 30);
+}
+
+// The part held draws what the whole picture drew, pixel for pixel.
+void TestWallPaper::loadKeepsOnlyThePartThatShows()
+{
+    QFETCH(QSize, pixels);
+    QFETCH(int, dotsPerInch);
+    QFETCH(QSize, held);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("picture.png"));
+    QImage picture = PositionPicture(pixels.width(), pixels.height());
+    if (dotsPerInch > 0) {
+        picture.setDotsPerMeterX(qRound(dotsPerInch / 0.0254));
+        picture.setDotsPerMeterY(qRound(dotsPerInch / 0.0254));
+    }
+    QVERIFY(picture.save(file, "PNG"));
+
+    Scene loaded(QSize(40, 30));
+    QVERIFY(loaded.wallPaper->AdvImage()->LoadFromFile(file));
+    QCOMPARE(loaded.wallPaper->AdvImage()->Image().size(), held);
+    QCOMPARE(loaded.wallPaper->AdvImage()->PixelSize(), pixels);
+
+    Scene whole(QSize(40, 30));
+    whole.wallPaper->AdvImage()->SetPicture(LoadPicture(file));
+    QCOMPARE(whole.wallPaper->AdvImage()->Image().size(), pixels);
+    QCOMPARE(loaded.wallPaper->AdvImage()->NaturalSize(), whole.wallPaper->AdvImage()->NaturalSize());
+    QCOMPARE(loaded.Grab(), whole.Grab());
+    QCOMPARE(loaded.wallPaper->testAttribute(Qt::WA_OpaquePaintEvent), true);
+}
+
+// A control that grows after the load has only the part it held then: the tiles show that
+// part, the parent the rest, and never what the cache's memory happened to hold.
+void TestWallPaper::grownControlShowsTheParentBeyondThePart()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("picture.png"));
+    const QImage picture = PositionPicture(100, 80);
+    QVERIFY(picture.save(file, "PNG"));
+    Scene scene(QSize(40, 30));
+    QVERIFY(scene.wallPaper->AdvImage()->LoadFromFile(file));
+
+    scene.parent.resize(60, 50);
+    scene.wallPaper->resize(60, 50);
+    const QImage shown = scene.Grab();
+    QVERIFY(!scene.wallPaper->testAttribute(Qt::WA_OpaquePaintEvent));
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 60; ++x) {
+            const QRgb expected = x < 40 && y < 30 ? picture.pixel(x, y) : kBehind;
+            if (shown.pixel(x, y) != expected)
+                QFAIL(qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
+        }
 }
 
 void TestWallPaper::cacheRebuiltOnlyOnChange()
