@@ -2,11 +2,15 @@
 // Times a program from its exec to its first painted frame on the X display in DISPLAY:
 //   first_frame_probe ROW -- COMMAND [ARG...]   prints the milliseconds to the first frame
 //   first_frame_probe calibrate -- COMMAND ...  prints the screen row that best shows a frame
+//   first_frame_probe close ROW -- COMMAND ...  once the frame shows, presses Esc in the
+//       program's window (xdotool) and prints the milliseconds from the key to the window's
+//       leaving the screen, and from then to the program's exit
 // The root window is painted one grey first; a frame counts as painted when the chosen row
 // holds at least two colours other than that grey, so a window's bare background fill is not
 // yet a frame, its text over it is. The row comes from a calibration run: the one with the
 // most colour changes once the program has settled, which crosses its text.
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include <csignal>
@@ -130,7 +134,7 @@ int Calibrate(Display *display, char **command)
 {
     PaintRootGrey(display);
     const pid_t child = Start(command);
-    Sleep(3);
+    Sleep(5); // long enough for a program that waits 3 s for dbus-launch
     const int height = DefaultScreenOfDisplay(display)->height;
     ImageHandle image = Grab(display, 0, height);
     Stop(child);
@@ -148,6 +152,115 @@ int Calibrate(Display *display, char **command)
     return 0;
 }
 
+// Waits up to the timeout for the row to show a frame; the seconds it took, or -1.
+double WaitForFrame(Display *display, int row, double start)
+{
+    while (Now() - start < kTimeoutSeconds) {
+        ImageHandle image = Grab(display, row, 1);
+        if (image && OtherColours(image.get(), 0, 2).size() >= 2)
+            return Now() - start;
+        Sleep(0.001);
+    }
+    return -1;
+}
+
+// The program's largest viewable top-level window (the hidden owner window of the program is
+// mapped too, at no size); 0 when it has none.
+Window LargestWindowOf(Display *display, pid_t pid)
+{
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+    Window root = 0, parent = 0, *children = nullptr, best = 0;
+    unsigned count = 0;
+    long bestArea = 0;
+    if (pidAtom == None || !XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return 0;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
+            continue;
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char *value = nullptr;
+        if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                               &after, &value) == Success && value != nullptr) {
+            const bool ours = items == 1 && pid_t(*reinterpret_cast<unsigned long *>(value)) == pid;
+            XFree(value);
+            const long area = long(attributes.width) * attributes.height;
+            if (ours && area > bestArea) {
+                best = children[i];
+                bestArea = area;
+            }
+        }
+    }
+    XFree(children);
+    return best;
+}
+
+// Focuses the program's window and presses Esc there (xdotool); whether it did.
+bool PressEscape(Display *display, pid_t child)
+{
+    const Window window = LargestWindowOf(display, child);
+    if (window == 0)
+        return false;
+    const std::string id = std::to_string(window);
+    const char *command[] = {"xdotool", "windowfocus", id.c_str(), "key", "--clearmodifiers", "Escape", nullptr};
+    const pid_t xdotool = fork();
+    if (xdotool == 0) {
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, STDOUT_FILENO);
+        dup2(quiet, STDERR_FILENO);
+        execvp(command[0], const_cast<char **>(command));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(xdotool, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+int TimeClose(Display *display, int row, char **command)
+{
+    if (!WaitForBareRow(display, row)) {
+        std::fprintf(stderr, "first_frame_probe: the screen never showed bare grey at row %d\n", row);
+        return 1;
+    }
+    const pid_t child = Start(command);
+    if (WaitForFrame(display, row, Now()) < 0) {
+        Stop(child);
+        std::fprintf(stderr, "first_frame_probe: no frame within %.0f s\n", kTimeoutSeconds);
+        return 1;
+    }
+    Sleep(0.5); // the program settles: its first tick, the events of its showing
+    if (!PressEscape(display, child)) {
+        Stop(child);
+        std::fprintf(stderr, "first_frame_probe: xdotool found no window of the program to press Esc in\n");
+        return 1;
+    }
+    const double pressed = Now();
+    double gone = -1, ended = -1;
+    int status = 0;
+    while (Now() - pressed < kTimeoutSeconds && ended < 0) {
+        if (gone < 0) {
+            ImageHandle image = Grab(display, row, 1);
+            if (image && OtherColours(image.get(), 0, 1).empty())
+                gone = Now();
+        }
+        if (waitpid(child, &status, WNOHANG) == child)
+            ended = Now();
+        else
+            Sleep(0.001);
+    }
+    if (ended < 0) {
+        Stop(child);
+        std::fprintf(stderr, "first_frame_probe: the program did not end within %.0f s of Esc\n", kTimeoutSeconds);
+        return 1;
+    }
+    if (gone < 0)
+        gone = ended; // the window went with the process
+    std::printf("%.1f %.1f\n", (gone - pressed) * 1000, (ended - gone) * 1000);
+    return 0;
+}
+
 int TimeFirstFrame(Display *display, int row, char **command)
 {
     if (!WaitForBareRow(display, row)) {
@@ -156,15 +269,7 @@ int TimeFirstFrame(Display *display, int row, char **command)
     }
     const double start = Now();
     const pid_t child = Start(command);
-    double painted = -1;
-    while (Now() - start < kTimeoutSeconds) {
-        ImageHandle image = Grab(display, row, 1);
-        if (image && OtherColours(image.get(), 0, 2).size() >= 2) {
-            painted = Now() - start;
-            break;
-        }
-        Sleep(0.001);
-    }
+    const double painted = WaitForFrame(display, row, start);
     Stop(child);
     if (painted < 0) {
         std::fprintf(stderr, "first_frame_probe: no frame within %.0f s\n", kTimeoutSeconds);
@@ -178,8 +283,13 @@ int TimeFirstFrame(Display *display, int row, char **command)
 
 int main(int argc, char *argv[])
 {
+    const bool close = argc > 1 && std::strcmp(argv[1], "close") == 0;
+    if (close) {
+        ++argv;
+        --argc;
+    }
     if (argc < 4 || std::strcmp(argv[2], "--") != 0) {
-        std::fprintf(stderr, "usage: first_frame_probe ROW|calibrate -- COMMAND [ARG...]\n");
+        std::fprintf(stderr, "usage: first_frame_probe [close] ROW|calibrate -- COMMAND [ARG...]\n");
         return 2;
     }
     DisplayHandle display(XOpenDisplay(nullptr), &XCloseDisplay);
@@ -190,5 +300,7 @@ int main(int argc, char *argv[])
     char **command = argv + 3;
     if (std::strcmp(argv[1], "calibrate") == 0)
         return Calibrate(display.get(), command);
+    if (close)
+        return TimeClose(display.get(), std::atoi(argv[1]), command);
     return TimeFirstFrame(display.get(), std::atoi(argv[1]), command);
 }

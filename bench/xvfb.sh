@@ -35,3 +35,26 @@ DisableScreenSaver=0
 MonitorNumber=0
 EOF
 }
+
+# Puts the programs the benchmark starts into one of three sessions, $1:
+#   bus   a session bus of its own runs (dbus-daemon, stopped on exit)
+#   none  no bus address and no bus socket: what a bare X session or ssh -X gives
+#   home  the same, and a HOME that nothing can be written to (/proc), where dbus-launch
+#         waits 3 s before it gives up
+set_session() {
+    unset DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR
+    case $1 in
+    bus)
+        dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$work/bus.address" 4>"$work/bus.pid"
+        pids+=("$(cat "$work/bus.pid")")
+        DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus.address")
+        export DBUS_SESSION_BUS_ADDRESS
+        ;;
+    none) ;;
+    home) export HOME=/proc ;;
+    *)
+        echo "unknown session '$1': bus, none or home" >&2
+        exit 2
+        ;;
+    esac
+}

@@ -4,7 +4,8 @@
 
 #include <future>
 
-/// Starts reading fontconfig's configuration (its XML files and font caches, about 10 ms) on
-/// a thread of its own, so that it is read while the toolkit starts. Wait for the result
-/// before any font is used: a first use meanwhile would read the configuration a second time.
+/// Starts reading fontconfig's configuration (its XML files and font caches) on a thread of
+/// its own, so that it is read while the toolkit starts. Wait for the result before any font
+/// is used: a first use meanwhile would read the configuration a second time. Where no thread
+/// can be had, the wait reads it.
 std::future<void> PreloadFontConfiguration();

@@ -2,183 +2,19 @@
 #include "platform/labels.h"
 
 #include "platform/application.h"
-#include "platform/bands.h"
 #include "platform/colors.h"
+#include "platform/glyph_cache.h"
+#include "platform/label_drawing.h"
 #include "platform/qt_font.h"
 #include "platform/shell.h"
 
-#include <QCache>
 #include <QFontMetricsF>
-#include <QGlyphRun>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QPainter>
-#include <QRawFont>
 #include <QRegion>
-#include <QScreen>
-#include <QTextLayout>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <future>
-#include <memory>
-#include <system_error>
-#include <thread>
-
-namespace {
-
-void DrawInBands(QPainter &painter, QPoint at, const QImage &image)
-{
-    ForEachBand(image.rect(), [&](const QRect &band) { painter.drawImage(at + band.topLeft(), image, band); });
-}
-
-QImage TransparentImage(QSize size, qreal ratio)
-{
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    return image;
-}
-
-// A text's coverage: the text in black, its alpha the coverage. In premultiplied ARGB, the
-// format Qt draws into directly (an alpha-only image goes through a conversion per span).
-QImage Coverage(QSize size, qreal ratio, const std::function<void(QPainter &)> &draw)
-{
-    QImage coverage = TransparentImage(size, ratio);
-    QPainter painter(&coverage);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    painter.setPen(Qt::black);
-    draw(painter);
-    return coverage;
-}
-
-// One glyph in one font and style at one pen position in its label: the layers of the glyph
-// alone, cut to their ink. The position is part of the key because the outline is flattened
-// where the whole text puts it, so that the glyph's pixels are the whole text's.
-struct GlyphKey {
-    QString font;
-    quint32 glyph = 0;
-    qint64 penX = 0; // in 1/64 pixel, as the text engine places glyphs
-    int baseline = 0;
-    TTextStyle style = tsNormal;
-    int depth = 0;
-    TextLayerColors colors{};
-    bool operator==(const GlyphKey &) const = default;
-};
-
-size_t qHash(const GlyphKey &key, size_t seed = 0)
-{
-    return qHashMulti(seed, key.font, key.glyph, key.penX, key.baseline, int(key.style), key.depth, key.colors[0],
-                      key.colors[1], key.colors[2]);
-}
-
-struct GlyphImage {
-    QImage image;
-    QPoint topLeft; // in the label
-    QRect textInk;  // the text layer alone, in the label: the whole text is cut at the label's edges
-};
-
-// One cache for all labels: the clock's hours and minutes share their digits. Bounded by
-// bytes; the least recently used glyphs go first, and a label keeps the ones it shows alive.
-QCache<GlyphKey, GlyphImage> &GlyphCache()
-{
-    static QCache<GlyphKey, GlyphImage> cache(4 << 20);
-    return cache;
-}
-
-// Half a screen's pixels, and never less than the first budget: a two-digit seconds label
-// cycles through 16 glyphs, and a cache smaller than that would build one at every tick.
-void FitGlyphBudget(const QWidget *widget)
-{
-    if (const QScreen *screen = widget->screen()) {
-        const QSize size = screen->size() * screen->devicePixelRatio();
-        const qsizetype budget = qsizetype(size.width()) * size.height() * 2;
-        if (budget > GlyphCache().maxCost())
-            GlyphCache().setMaxCost(budget);
-    }
-}
-
-// The whole text at once: what the glyph images give where the text's glyphs keep apart.
-QImage DrawWholeText(const QString &caption, const QFont &font, QSize box, qreal ratio, QPointF origin,
-                     TTextStyle style, int depth, const TextLayerColors &colors)
-{
-    QImage image = TransparentImage(box * ratio, ratio);
-    const QImage coverage = Coverage(image.size(), ratio, [&](QPainter &painter) {
-        painter.setFont(font);
-        painter.drawText(origin, caption);
-    });
-    DrawTextLayers(image, QPoint(0, 0), coverage, CoverageInk(coverage), style, depth, colors);
-    return image;
-}
-
-// Glyphs as far apart as the whole text has them: a glyph image keyed by the label's font,
-// style and colours, placed where the text engine puts the glyph.
-GlyphKey BaseGlyphKey(const QString &glyphFont, TTextStyle style, int shadowDepth, TextLayerColors colors)
-{
-    GlyphKey key;
-    key.font = glyphFont;
-    key.style = style;
-    key.depth = style == tsShadow ? shadowDepth : 0;
-    key.colors = colors;
-    if (style == tsNormal)
-        key.colors[1] = key.colors[2] = 0;
-    else if (style == tsShadow)
-        key.colors[2] = 0;
-    return key;
-}
-
-void PlaceGlyph(GlyphKey &key, quint32 glyph, QPointF origin, QPointF position)
-{
-    // The pen as the text engine puts it: in 1/64 pixel along the baseline.
-    key.glyph = glyph;
-    key.penX = std::llround((origin.x() + position.x()) * 64);
-    key.baseline = int(origin.y());
-}
-
-constexpr int kMaxGlyphs = 8;
-
-bool DrawnWhole(const QFont &font, const QString &caption)
-{
-    // Underlines and strike-outs run across glyphs: such texts are drawn whole, and so are
-    // longer ones, whose glyphs seldom keep apart.
-    return font.underline() || font.strikeOut() || font.overline() || caption.size() > kMaxGlyphs;
-}
-
-// Keeps a built glyph in the shared cache; null when it is larger than the cache's whole budget.
-const GlyphImage *CacheGlyph(const GlyphKey &key, GlyphImage glyph)
-{
-    const qsizetype cost = std::max<qsizetype>(1, glyph.image.sizeInBytes());
-    GlyphCache().insert(key, new GlyphImage(std::move(glyph)), cost);
-    return GlyphCache().object(key);
-}
-
-GlyphImage BuildGlyph(const QRawFont &rawFont, const GlyphKey &key)
-{
-    const QPointF pen(double(key.penX) / 64, key.baseline);
-    const QRect area = rawFont.boundingRect(key.glyph).translated(pen).toAlignedRect().adjusted(-2, -2, 2, 2);
-    QGlyphRun run;
-    run.setRawFont(rawFont);
-    run.setGlyphIndexes({key.glyph});
-    run.setPositions({pen});
-    const QImage coverage = Coverage(area.size(), 1, [&](QPainter &painter) {
-        painter.translate(-area.topLeft());
-        painter.drawGlyphRun(QPointF(0, 0), run);
-    });
-    const QRect ink = CoverageInk(coverage);
-    GlyphImage glyph;
-    if (ink.isEmpty())
-        return glyph;
-    // Only the layers' ink is kept: the image starts where the first layer's ink does.
-    const QRect layersInk = TextLayersInk(ink, key.style, key.depth);
-    glyph.image = TransparentImage(layersInk.size(), 1);
-    DrawTextLayers(glyph.image, -layersInk.topLeft(), coverage, ink, key.style, key.depth, key.colors);
-    glyph.topLeft = area.topLeft() + layersInk.topLeft();
-    glyph.textInk = ink.translated(area.topLeft());
-    return glyph;
-}
-
-} // namespace
 
 void ClearLabelGlyphsForTesting()
 {
@@ -436,7 +272,7 @@ void TRzLabel::BuildImage()
     m_image = DrawWholeText(m_caption, font, box, ratio, origin, m_textStyle, m_shadowDepth, m_imageColors);
 }
 
-const TRzLabel::LaidOutText *TRzLabel::LaidOut(const QFont &font)
+const LaidOutText *TRzLabel::LaidOut(const QFont &font)
 {
     const QString fontKey = font.key();
     if (fontKey != m_laidOutFont || m_laidOut.size() >= kMaxLaidOutTexts) {
@@ -446,36 +282,8 @@ const TRzLabel::LaidOutText *TRzLabel::LaidOut(const QFont &font)
     if (const auto found = m_laidOut.constFind(m_caption); found != m_laidOut.cend())
         return found->has_value() ? &**found : nullptr;
 
-    const auto stored = m_laidOut.insert(m_caption, LayOut(m_caption, font));
+    const auto stored = m_laidOut.insert(m_caption, LayOutText(m_caption, font));
     return stored->has_value() ? &**stored : nullptr;
-}
-
-std::optional<TRzLabel::LaidOutText> TRzLabel::LayOut(const QString &caption, const QFont &font)
-{
-    const QString fontKey = font.key();
-    std::optional<LaidOutText> text;
-    QTextLayout layout(caption, font);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (line.isValid()) {
-        line.setLineWidth(1e6);
-        layout.endLayout();
-        const QList<QGlyphRun> runs = layout.glyphRuns();
-        // Only one run of glyphs, all on the baseline, is drawn glyph by glyph.
-        if (runs.size() == 1) {
-            const QList<QPointF> positions = runs.first().positions();
-            const bool onBaseline = std::all_of(positions.begin(), positions.end(), [&](QPointF at) {
-                return std::abs(at.y() - line.ascent()) <= 1e-6;
-            });
-            if (onBaseline) {
-                const QRawFont rawFont = runs.first().rawFont();
-                text = LaidOutText{rawFont, runs.first().glyphIndexes(), positions,
-                                   fontKey + QLatin1Char('|') + rawFont.familyName() + QLatin1Char('|')
-                                       + rawFont.styleName()};
-            }
-        }
-    }
-    return text;
 }
 
 bool TRzLabel::BuildFromGlyphs(const QFont &font, QPointF origin)
@@ -514,162 +322,6 @@ bool TRzLabel::BuildFromGlyphs(const QFont &font, QPointF origin)
         m_glyphs.push_back(PlacedGlyph{glyph->image, placed});
     }
     return true;
-}
-
-struct TRzLabel::ImageJob {
-    QPointer<TRzLabel> label;
-    quint64 generation = 0; // the label's image is still what the job builds while it is the same
-    bool done = false;
-    // What the image is built from, taken on the GUI thread.
-    QString caption;
-    QFont font; // the job's own: a font's engine data is per thread
-    QSize box;
-    QPointF origin;
-    TextLayerColors colors{};
-    TTextStyle style = tsNormal;
-    int depth = 0;
-    bool wholeText = false;
-    // Glyph by glyph: the GUI thread's layout, and the glyphs no image is cached for yet.
-    QList<quint32> indexes;
-    QList<QPointF> positions;
-    QString glyphFont;
-    std::vector<GlyphKey> missing;
-    // What the job built.
-    QImage image;
-    std::vector<std::pair<GlyphKey, GlyphImage>> glyphs;
-};
-
-// The jobs of one start and the threads that share them out; whoever lets go of it last waits
-// for the threads.
-struct TRzLabel::ImageJobs {
-    std::vector<ImageJob> jobs; // the largest first, so that the threads end about together
-    std::atomic<size_t> next{0};
-    std::vector<std::future<void>> workers;
-
-    void Work()
-    {
-        for (size_t i; (i = next++) < jobs.size();) {
-            RunImageJob(jobs[i]);
-            jobs[i].done = true;
-        }
-    }
-};
-
-void TRzLabel::StartSiblingImageJobs()
-{
-    const QWidget *parent = parentWidget();
-    if (parent == nullptr)
-        return;
-    auto batch = std::make_shared<ImageJobs>();
-    for (TRzLabel *label : parent->findChildren<TRzLabel *>(Qt::FindDirectChildrenOnly)) {
-        ImageJob job;
-        if (!label->m_imageValid && !label->m_imageJobs && label->isVisible() && label->PrepareImageJob(job))
-            batch->jobs.push_back(std::move(job));
-    }
-    if (batch->jobs.size() < 2)
-        return; // one image is built as soon where it is painted
-    std::stable_sort(batch->jobs.begin(), batch->jobs.end(), [](const ImageJob &a, const ImageJob &b) {
-        return qint64(a.box.width()) * a.box.height() > qint64(b.box.width()) * b.box.height();
-    });
-    // A few threads: the GUI thread and the display server want cores of their own meanwhile,
-    // and more threads than cores build no sooner.
-    const size_t workers =
-        std::min<size_t>(batch->jobs.size(), std::clamp(std::thread::hardware_concurrency() / 4, 1u, 3u));
-    try {
-        while (batch->workers.size() < workers)
-            batch->workers.push_back(std::async(std::launch::async, [raw = batch.get()] { raw->Work(); }));
-    } catch (const std::system_error &) {
-        // Fewer threads to be had; with none, the labels build their images where they paint.
-    }
-    if (batch->workers.empty())
-        return;
-    for (ImageJob &job : batch->jobs)
-        job.label->m_imageJobs = batch;
-}
-
-void TRzLabel::FinishImageJobs()
-{
-    const std::shared_ptr<ImageJobs> batch = std::move(m_imageJobs);
-    for (std::future<void> &worker : batch->workers) {
-        try {
-            worker.get();
-        } catch (const std::bad_alloc &) {
-            // That thread's job is left undone, and the threads left take the rest.
-        }
-    }
-    for (ImageJob &job : batch->jobs) {
-        TRzLabel *label = job.label;
-        if (label == nullptr)
-            continue;
-        label->m_imageJobs.reset();
-        // A label changed since is built afresh where it paints; the glyphs stay good.
-        if (!job.done
-            || (job.wholeText && (label->m_imageGeneration != job.generation || label->LayerColors() != job.colors)))
-            continue;
-        label->TakeImageJob(job);
-    }
-}
-
-bool TRzLabel::PrepareImageJob(ImageJob &job)
-{
-    // Device pixels other than the label's own are left to the label itself.
-    if (m_caption.isEmpty() || size().isEmpty() || devicePixelRatioF() != 1)
-        return false;
-    job.label = this;
-    job.generation = m_imageGeneration;
-    job.caption = m_caption;
-    job.font = ToQFont(m_font);
-    job.box = size();
-    job.origin = TextOrigin(job.font);
-    job.colors = LayerColors();
-    job.style = m_textStyle;
-    job.depth = m_shadowDepth;
-    const LaidOutText *text = DrawnWhole(job.font, m_caption) ? nullptr : LaidOut(job.font);
-    job.wholeText = text == nullptr;
-    if (job.wholeText)
-        return true;
-    job.indexes = text->indexes;
-    job.positions = text->positions;
-    job.glyphFont = text->glyphFont;
-    GlyphKey key = BaseGlyphKey(text->glyphFont, m_textStyle, m_shadowDepth, job.colors);
-    for (qsizetype i = 0; i < text->indexes.size(); ++i) {
-        PlaceGlyph(key, text->indexes[i], job.origin, text->positions[i]);
-        if (!GlyphCache().contains(key) && std::find(job.missing.begin(), job.missing.end(), key) == job.missing.end())
-            job.missing.push_back(key);
-    }
-    return !job.missing.empty();
-}
-
-void TRzLabel::RunImageJob(ImageJob &job)
-{
-    if (job.wholeText) {
-        job.image = DrawWholeText(job.caption, job.font, job.box, 1, job.origin, job.style, job.depth, job.colors);
-        return;
-    }
-    // The GUI thread's font engine is not this thread's to use: the text is laid out again by
-    // this thread's own, and its glyphs built only where it places them as the GUI thread does.
-    const std::optional<LaidOutText> text = LayOut(job.caption, job.font);
-    if (!text || text->indexes != job.indexes || text->positions != job.positions || text->glyphFont != job.glyphFont)
-        return;
-    for (const GlyphKey &key : job.missing)
-        job.glyphs.emplace_back(key, BuildGlyph(text->rawFont, key));
-}
-
-void TRzLabel::TakeImageJob(ImageJob &job)
-{
-    if (job.wholeText) {
-        if (job.image.isNull())
-            return;
-        m_imageColors = job.colors;
-        m_imageValid = true;
-        m_glyphs.clear();
-        m_image = std::move(job.image);
-        return;
-    }
-    // The label itself then composes its text from the cache, as from glyphs built before.
-    FitGlyphBudget(this);
-    for (auto &[key, glyph] : job.glyphs)
-        CacheGlyph(key, std::move(glyph));
 }
 
 void TRzLabel::paintEvent(QPaintEvent *)

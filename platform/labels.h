@@ -3,12 +3,12 @@
 
 #include "platform/canvas.h"
 #include "platform/font.h"
+#include "platform/label_drawing.h"
 #include "platform/text_layers.h"
 
 #include <QHash>
 #include <QImage>
 #include <QList>
-#include <QRawFont>
 #include <QWidget>
 
 #include <array>
@@ -125,27 +125,19 @@ private:
     void BuildImage();
     bool BuildFromGlyphs(const QFont &font, QPointF origin);
 
-    // The text engine's placing of a caption's glyphs. Kept per caption in one font: the
-    // clock's labels cycle through a few dozen texts, and shaping the same one again at
-    // every tick was a tenth of the running clock's time.
-    struct LaidOutText {
-        QRawFont rawFont;
-        QList<quint32> indexes;
-        QList<QPointF> positions; // from the line's top left, all on its baseline
-        QString glyphFont;        // the font as the glyph images are keyed: the face the engine chose
-    };
+    // The laid-out texts are kept per caption in one font: the clock's labels cycle through a
+    // few dozen texts, and shaping the same one again at every tick was a tenth of the running
+    // clock's time.
     static constexpr qsizetype kMaxLaidOutTexts = 128;
     /// The caption laid out in `font`; null when it is not one run of glyphs on the baseline.
     const LaidOutText *LaidOut(const QFont &font);
-    /// The same, by the calling thread's own text engine, without the per-label store.
-    static std::optional<LaidOutText> LayOut(const QString &caption, const QFont &font);
 
     // The image no longer shows the label; it is built again before the next paint.
     void ForgetImage();
     // The first frame (or a restart) has every label build its image, a few milliseconds each:
-    // the labels of one parent that are to paint afresh build theirs at once, on a few threads
-    // that share the jobs out, started when the event loop next runs or by the first of them
-    // to paint.
+    // the labels of one parent that are to paint afresh build theirs at once, on a thread of
+    // their own (platform/label_image_jobs.cpp), started when the event loop next runs or by
+    // the first of them to paint.
     struct ImageJob;
     struct ImageJobs;
     void StartSiblingImageJobs();

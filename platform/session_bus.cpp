@@ -1,15 +1,33 @@
 // SPDX-License-Identifier: MIT
 #include "platform/session_bus.h"
 
-#include "platform/run_ahead.h"
+#include "platform/sysutils.h"
 
 #include <QDBusConnection>
-#include <QGuiApplication>
 
-std::future<void> ConnectSessionBusAhead()
+namespace {
+
+constexpr char kAddressVariable[] = "DBUS_SESSION_BUS_ADDRESS";
+// No transport of this name exists: libdbus refuses it without trying anything else.
+constexpr char kNoBusAddress[] = "none:";
+
+bool g_prevented = false;
+
+} // namespace
+
+void PreventSessionBusLaunch()
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return {};
-    // The connection is Qt's one for the process: whoever asks next finds it made, or waits for it.
-    return RunAhead([] { QDBusConnection::sessionBus(); });
+    if (g_prevented || SessionBusRunning())
+        return;
+    qputenv(kAddressVariable, kNoBusAddress);
+    g_prevented = true;
+}
+
+void SettleSessionBus()
+{
+    if (!g_prevented)
+        return;
+    QDBusConnection::sessionBus();
+    qunsetenv(kAddressVariable);
+    g_prevented = false;
 }

@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: MIT
-// The session bus, connected ahead of the first window.
+// The session bus: used where it runs, never started.
 #pragma once
 
-#include <future>
+/// Asked for the session bus where no address is set, libdbus autolaunches one through
+/// dbus-launch: a daemon that outlives the program, and where HOME can't be written a wait of
+/// about 3 s before the connection fails. Qt asks for it on its own (the accessibility bridge
+/// at the first window, the menu bar's look for a global menu). These two steps keep it from
+/// happening; with a session bus running (SessionBusRunning) they change nothing.
+///
+/// Before the application object exists: points libdbus at an address that fails at once.
+void PreventSessionBusLaunch();
 
-/// Connects the application to the session bus on a thread of its own. Qt's accessibility
-/// bridge connects when the first window shows and waits for it; where no bus runs yet, that
-/// starts one (dbus-launch), several milliseconds of a direct start's first frame. Only on the
-/// X11 platform, where the bridge connects in any case: no bus is started that would not be.
-/// Call after the application object exists. The result is not valid off the X11 platform.
-std::future<void> ConnectSessionBusAhead();
+/// Once the application object exists: has Qt make its session-bus connection now, which
+/// fails at once and which Qt keeps for the rest of the run, and then puts the environment
+/// back as it was, so that the programs this one starts (the browser, gio) see no false bus.
+void SettleSessionBus();

@@ -487,15 +487,6 @@ void TVakConfig::Load()
     BackgroundImage = PictureOrDefault(BackgroundImage);
 }
 
-QString StoredBackgroundImage(const QString &settingsFile)
-{
-    const Setting &setting = kSettings[IndexOf("SplashImg")];
-    const QString stored = TIniFile(ReadSettingsFile(settingsFile))
-                               .ReadString(QString::fromLatin1(setting.section), QString::fromLatin1(setting.key),
-                                           QString::fromUtf8(setting.text));
-    return PictureOrDefault(stored);
-}
-
 void TVakConfig::Save()
 {
     if (SettingsFile.isEmpty())

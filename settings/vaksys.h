@@ -140,12 +140,6 @@ QString FontToStoredText(const TFont &font);
 /// with the length 60); otherwise leaves the font as it is and returns false.
 bool StoredTextToFont(const QString &text, TFont &font);
 
-/// The picture that Load leaves in BackgroundImage when it reads `settingsFile` (or the default
-/// settings file, where that is empty or names no file): its stored picture, or the default
-/// one. Reads that key alone and needs no application object, so that a direct start can read
-/// the picture ahead while the toolkit starts.
-QString StoredBackgroundImage(const QString &settingsFile);
-
 /// The one settings object, valid between InitializeSettingsStore and FinalizeSettingsStore.
 extern TVakConfig *AppConfig;
 

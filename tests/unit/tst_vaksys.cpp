@@ -127,8 +127,8 @@ private slots:
     void secondLoadWithoutFontsKeepsThem();
 
     void deletedSettingsFileFallsBackToDefault();
-    void storedBackgroundImageIsWhatLoadReads_data();
-    void storedBackgroundImageIsWhatLoadReads();
+    void loadTakesStoredOrDefaultBackgroundImage_data();
+    void loadTakesStoredOrDefaultBackgroundImage();
     void saveWithoutPathWritesDefaultFile();
     void failedSaveChangesNothing();
     void initializeAndFinalize();
@@ -734,7 +734,7 @@ void tst_Vaksys::deletedSettingsFileFallsBackToDefault()
     QCOMPARE(config.Minutes, std::uint16_t(11));
 }
 
-void tst_Vaksys::storedBackgroundImageIsWhatLoadReads_data()
+void tst_Vaksys::loadTakesStoredOrDefaultBackgroundImage_data()
 {
     QTest::addColumn<QByteArray>("defaultFile"); // empty: no default settings file
     QTest::addColumn<QByteArray>("namedFile");   // empty: the named file does not exist
@@ -752,7 +752,7 @@ void tst_Vaksys::storedBackgroundImageIsWhatLoadReads_data()
     QTest::newRow("no settings file at all") << QByteArray() << QByteArray() << false << "";
 }
 
-void tst_Vaksys::storedBackgroundImageIsWhatLoadReads()
+void tst_Vaksys::loadTakesStoredOrDefaultBackgroundImage()
 {
     QFETCH(QByteArray, defaultFile);
     QFETCH(QByteArray, namedFile);
@@ -770,7 +770,6 @@ void tst_Vaksys::storedBackgroundImageIsWhatLoadReads()
     config.SettingsFile = namedPath;
     config.Load();
     QCOMPARE(config.BackgroundImage, expected);
-    QCOMPARE(StoredBackgroundImage(namedPath), expected);
 }
 
 void tst_Vaksys::saveWithoutPathWritesDefaultFile()

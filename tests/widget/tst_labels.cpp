@@ -265,7 +265,7 @@ private slots:
         }
     }
 
-    // The labels of one parent that paint afresh together are built on threads of their own,
+    // The labels of one parent that paint afresh together are built on a thread of their own,
     // ahead of the paint or at it; each looks as the same label painted alone on the GUI
     // thread: digits from outlines and from the font's small glyphs, whole texts, every style,
     // and a label changed while its image was being built shows the change.
