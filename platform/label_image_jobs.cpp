@@ -54,9 +54,12 @@ struct TRzLabel::ImageJobs {
 
 void TRzLabel::StartSiblingImageJobs()
 {
-    const QWidget *parent = parentWidget();
-    if (parent == nullptr)
-        return;
+    if (const QWidget *parent = parentWidget())
+        StartImageJobsOf(parent);
+}
+
+void TRzLabel::StartImageJobsOf(const QWidget *parent)
+{
     auto batch = std::make_shared<ImageJobs>();
     for (TRzLabel *label : parent->findChildren<TRzLabel *>(Qt::FindDirectChildrenOnly)) {
         ImageJob job;

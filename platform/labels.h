@@ -93,6 +93,11 @@ public:
     void SetAlignBottom(bool alignBottom);
     bool AlignBottom() const { return m_alignBottom; }
 
+    /// Starts building the images of the labels of `parent` that are to paint afresh at once,
+    /// rather than when the event loop next runs: for a window that is being shown, once its
+    /// labels hold what its first frame shows, so that they are built while it is mapped.
+    static void StartImageJobsOf(const QWidget *parent);
+
     /// Runs on the release of a left click inside the label; a double click gives one click,
     /// then OnDblClick.
     std::function<void()> OnClick;
@@ -136,8 +141,8 @@ private:
     void ForgetImage();
     // The first frame (or a restart) has every label build its image, a few milliseconds each:
     // the labels of one parent that are to paint afresh build theirs at once, on a thread of
-    // their own (platform/label_image_jobs.cpp), started when the event loop next runs or by
-    // the first of them to paint.
+    // their own (platform/label_image_jobs.cpp), started by the owner (StartImageJobsOf), when
+    // the event loop next runs or by the first of them to paint.
     struct ImageJob;
     struct ImageJobs;
     void StartSiblingImageJobs();

@@ -266,7 +266,7 @@ private slots:
     }
 
     // The labels of one parent that paint afresh together are built on a thread of their own,
-    // ahead of the paint or at it; each looks as the same label painted alone on the GUI
+    // ahead of the paint (started by the event loop or by their owner) or at it; each looks as the same label painted alone on the GUI
     // thread: digits from outlines and from the font's small glyphs, whole texts, every style,
     // and a label changed while its image was being built shows the change.
     void labelsBuiltTogetherDrawAsEachAlone()
@@ -361,6 +361,16 @@ private slots:
         setUp(*together[2], third[2]);
         host.repaint();
         QCOMPARE(expectAsAlone(third), QString());
+
+        // By the owner as its window shows, before the event loop runs.
+        host.hide();
+        const std::vector<Row> fourth = withCaptions({"90", "23", "Noon", "12:00", "GH"});
+        for (size_t i = 0; i < fourth.size(); ++i)
+            setUp(*together[i], fourth[i]);
+        host.show();
+        TRzLabel::StartImageJobsOf(&host);
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QCOMPARE(expectAsAlone(fourth), QString());
     }
 
     void stylesDrawTheirLayers_data()
