@@ -356,7 +356,7 @@ double JfifDotsPerInch(const jpeg_decompress_struct &info, UINT16 density)
     }
 }
 
-// The output kind: QImage's own words straight from libjpeg where it can write them.
+// The output kind: QImage's own pixels straight from libjpeg where it can write them.
 QImage::Format SetJpegOutputKind(jpeg_decompress_struct &info)
 {
     if (info.jpeg_color_space == JCS_GRAYSCALE) {
@@ -367,14 +367,9 @@ QImage::Format SetJpegOutputKind(jpeg_decompress_struct &info)
         info.out_color_space = JCS_CMYK;
         return QImage::Format_RGB32;
     }
-#if defined(JCS_ALPHA_EXTENSIONS)
-    // Straight into QImage's 0xffRRGGBB words, the alpha byte set to 0xff by libjpeg.
-    info.out_color_space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRA : JCS_EXT_ARGB;
-    return QImage::Format_RGB32;
-#else
+    // Three bytes a pixel, as the picture is kept: a screen-sized one is 6 MiB, not 8.
     info.out_color_space = JCS_RGB;
     return QImage::Format_RGB888;
-#endif
 }
 
 Picture DecodeJpeg(QIODevice &bytes, QSize maxSize, const PicturePart &part)

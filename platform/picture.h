@@ -45,8 +45,8 @@ using PicturePart = std::function<QSize(QSize pixelSize, double dotsPerInchX, do
 /// all come before its first row, adds its coefficients while it decodes). Damage in a JPEG's
 /// data below that last row then goes unseen. The other kinds are decoded whole first.
 ///
-/// JPEG pictures come as QImage::Format_RGB32 (grayscale ones as Format_Grayscale8); the
-/// others in the format Qt's reader gives. EXIF orientation is not applied.
+/// JPEG pictures come as QImage::Format_RGB888 (grayscale ones as Format_Grayscale8, CMYK ones
+/// as Format_RGB32); the others in the format Qt's reader gives. EXIF orientation is not applied.
 Picture LoadPicture(const QString &path, const PicturePart &part = {});
 /// The same for bytes in memory.
 Picture LoadPictureFromData(const QByteArray &bytes, const PicturePart &part = {});

@@ -203,8 +203,10 @@ void TWallPaper::EnsureCache()
     if (complete && tile.size() == area && !tile.hasAlphaChannel()) {
         QImage shared = tile;
         shared.setDevicePixelRatio(ratio); // no copy while the ratio is the picture's own
-        m_cache = QPixmap::fromImage(std::move(shared));
-        // Packed after the first frame is up, so that start-up does not wait for it.
+        // A JPEG's pixels come packed: by default the pixmap would convert them to the screen's format.
+        const bool packed = shared.format() == QImage::Format_RGB888;
+        m_cache = QPixmap::fromImage(std::move(shared), packed ? Qt::NoFormatConversion : Qt::AutoColor);
+        // Others are packed after the first frame is up, so that start-up does not wait for it.
         if (held.format() == QImage::Format_RGB32)
             QTimer::singleShot(0, this, [this] { CompactCache(); });
         return;

@@ -101,8 +101,9 @@ enum TImagePosition { ipTiled };
 /// The tiled area is composed once into a cached pixmap of the control's size, rebuilt only
 /// when the picture, the size or the screen's pixels per inch change; painting copies the
 /// exposed part of it, so transparent child labels repaint over a cheap copy. An opaque
-/// picture that covers the control exactly is the cache itself; after the first paint its
-/// pixels are kept at 3 bytes each instead of 4 (the same colours).
+/// picture that covers the control exactly is the cache itself, its pixels kept at 3 bytes each
+/// instead of 4 (the same colours): a JPEG's as they are decoded, others from after the first
+/// paint.
 class TWallPaper : public QWidget {
     Q_OBJECT
 

@@ -127,7 +127,7 @@ void TestPicture::decodesLargePictures_data()
     QTest::addColumn<QImage::Format>("format");
     QTest::addColumn<QSize>("size");
     // Above a few megabytes the pixels live in a buffer of the loader's own.
-    QTest::newRow("colour, 1500 x 1100") << QImage::Format_RGB32 << QSize(1500, 1100);
+    QTest::newRow("colour, 1500 x 1100") << QImage::Format_RGB888 << QSize(1500, 1100);
     QTest::newRow("grayscale, odd width 2999 x 1601") << QImage::Format_Grayscale8 << QSize(2999, 1601);
 }
 
