@@ -13,9 +13,20 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QTimer>
 
 namespace {
+
+/// The program's icon, read as the PNG it is: left to tell the kind itself, Qt's reader loads
+/// each of its image plugins to ask whether it reads the file better (1.3 ms of a direct start).
+QIcon ProgramIcon()
+{
+    QImageReader reader(QStringLiteral(":/quorvane.png"), "png");
+    reader.setAutoDetectImageFormat(false);
+    return QIcon(QPixmap::fromImage(reader.read()));
+}
 
 /// Records the start mark and the settings file the command line names, as a full path so
 /// that a later save goes to that file; loads that file again only if it exists.
@@ -48,9 +59,9 @@ int main(int argc, char *argv[])
     fontConfiguration.wait();
     SettleSessionBus();
     WidenDisplaySendBuffer();
-    // The icon is the program's first image read, which looks up Qt's image plugins: set when
-    // the event loop first runs, it is read while a direct start's clock waits for its window.
-    QTimer::singleShot(0, [] { QApplication::setWindowIcon(QIcon(QStringLiteral(":/quorvane.png"))); });
+    // Set when the event loop first runs, the icon is read while a direct start's clock waits
+    // for its window.
+    QTimer::singleShot(0, [] { QApplication::setWindowIcon(ProgramIcon()); });
     InitializeSettingsStore();
 
     ApplyCommandLine(ParseCommandLine(parameters));
