@@ -326,7 +326,9 @@ QImage AllocateImage(int width, int height, QImage::Format format, qsizetype min
     if (bytes >= 2 * kHugePage) {
         const std::size_t rounded = (bytes + kHugePage - 1) & ~(kHugePage - 1);
         if (void *pixels = std::aligned_alloc(kHugePage, rounded)) {
-            madvise(pixels, rounded, MADV_HUGEPAGE);
+            // A huge page is zeroed and resident whole: the last one only where the pixels fill
+            // at least half of it, the rest of them in small pages.
+            madvise(pixels, (bytes + kHugePage / 2) & ~(kHugePage - 1), MADV_HUGEPAGE);
             QImage image(static_cast<uchar *>(pixels), width, height, bytesPerLine, format, FreePixels, pixels);
             if (!image.isNull())
                 return image;
