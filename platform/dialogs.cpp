@@ -3,6 +3,7 @@
 
 #include "platform/application.h"
 #include "platform/colors.h"
+#include "platform/first_show.h"
 #include "platform/picture.h"
 #include "platform/qt_font.h"
 
@@ -235,40 +236,24 @@ void WidenColumn(QHeaderView &header, int column, int needed)
 /// list. When the dialog shows, and its parts have their places, it widens until the list
 /// holds the Name column (room for a long file name) and the Size column (room for any size)
 /// beside it.
-class FileListFit : public QObject {
-public:
-    FileListFit(QFileDialog &dialog) : QObject(&dialog) { dialog.installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show) {
-            watched->removeEventFilter(this);
-            Fit(*static_cast<QFileDialog *>(watched));
-        }
-        return false;
-    }
-
-private:
-    static void Fit(QFileDialog &dialog)
-    {
-        auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
-        if (!view)
-            return;
-        QHeaderView *header = view->header();
-        // The model formats sizes in the system's locale, as it does here.
-        const QString widestSize = QLocale::system().formattedDataSize(kWidestFileSize);
-        WidenColumn(*header, 0, ItemWidth(*view, QString(kFileNameCharacters, u'x'), true));
-        WidenColumn(*header, 1, ItemWidth(*view, widestSize, false));
-        const int scrollBar = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
-        const int needed = header->sectionSize(0) + header->sectionSize(1) + 2 * view->frameWidth() + scrollBar;
-        const int missing = needed - view->width();
-        if (missing <= 0)
-            return;
-        // Before the dialog places itself over its owner, which it does with its new size.
-        dialog.resize(dialog.width() + missing, dialog.height());
-    }
-};
+void FitFileList(QFileDialog &dialog)
+{
+    auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    if (!view)
+        return;
+    QHeaderView *header = view->header();
+    // The model formats sizes in the system's locale, as it does here.
+    const QString widestSize = QLocale::system().formattedDataSize(kWidestFileSize);
+    WidenColumn(*header, 0, ItemWidth(*view, QString(kFileNameCharacters, u'x'), true));
+    WidenColumn(*header, 1, ItemWidth(*view, widestSize, false));
+    const int scrollBar = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+    const int needed = header->sectionSize(0) + header->sectionSize(1) + 2 * view->frameWidth() + scrollBar;
+    const int missing = needed - view->width();
+    if (missing <= 0)
+        return;
+    // Before the dialog places itself over its owner, which it does with its new size.
+    dialog.resize(dialog.width() + missing, dialog.height());
+}
 
 /// The picture's size in pixels from its file's header; a preview may have decoded it smaller.
 QSize SourceSize(const QString &path, const Picture &shown)
@@ -415,7 +400,7 @@ bool TOpenPictureDialog::Execute()
     // The file the run starts with shows at once, not only once the user moves to another.
     if (TPicturePreview *preview = AddPreviewPane(dialog); preview && !m_fileName.isEmpty())
         preview->ShowFile(m_fileName);
-    new FileListFit(dialog);
+    OnFirstShow(dialog, [&dialog] { FitFileList(dialog); });
 
     QString chosenFile;
     int chosenEntry = startEntry;

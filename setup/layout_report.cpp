@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "setup/layout_report.h"
 
-#include <QEvent>
+#include "platform/file_commit.h"
+#include "platform/first_show.h"
+
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTextStream>
 #include <QTimer>
 #include <QWidget>
@@ -41,41 +42,18 @@ QString Report(const QWidget &window)
 void WriteReport(const QWidget &window, const QString &path)
 {
     // Whole or not at all: the test reads the file as soon as it exists.
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(Report(window).toUtf8());
-        file.commit();
-    }
+    CommitFiles({TFileContent{path, Report(window).toUtf8()}});
 }
-
-class ReportOnShow : public QObject {
-public:
-    ReportOnShow(QWidget &window, QString path) : QObject(&window), m_path(std::move(path))
-    {
-        window.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show) {
-            watched->removeEventFilter(this);
-            // Once the showing is done, the window and its controls have their final places.
-            auto *window = static_cast<QWidget *>(watched);
-            QTimer::singleShot(0, this, [this, window] { WriteReport(*window, m_path); });
-        }
-        return false;
-    }
-
-private:
-    QString m_path;
-};
 
 } // namespace
 
 void WriteLayoutReportWhenShown(QWidget &window)
 {
     const QString path = qEnvironmentVariable(kReportVariable);
-    if (!path.isEmpty())
-        new ReportOnShow(window, path);
+    if (path.isEmpty())
+        return;
+    OnFirstShow(window, [&window, path] {
+        // Once the showing is done, the window and its controls have their final places.
+        QTimer::singleShot(0, &window, [&window, path] { WriteReport(window, path); });
+    });
 }
