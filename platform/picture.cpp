@@ -100,6 +100,15 @@ QSize PartKept(const PicturePart &part, QSize size, double dotsPerInchX, double 
     return part(size, dotsPerInchX, dotsPerInchY).boundedTo(size).expandedTo(QSize(1, 1));
 }
 
+// A resolution counts only where the file states one in both directions.
+void SetStatedResolution(Picture &picture, double dotsPerInchX, double dotsPerInchY)
+{
+    if (dotsPerInchX > 0 && dotsPerInchY > 0) {
+        picture.dotsPerInchX = dotsPerInchX;
+        picture.dotsPerInchY = dotsPerInchY;
+    }
+}
+
 // ---- JPEG through libjpeg ------------------------------------------------------------
 
 struct JpegError {
@@ -387,10 +396,7 @@ Picture DecodeJpeg(QIODevice &bytes, QSize maxSize, const PicturePart &part)
 
     Picture picture;
     picture.pixelSize = QSize(int(info.image_width), int(info.image_height));
-    picture.dotsPerInchX = JfifDotsPerInch(info, info.X_density);
-    picture.dotsPerInchY = JfifDotsPerInch(info, info.Y_density);
-    if (!(picture.dotsPerInchX > 0 && picture.dotsPerInchY > 0))
-        picture.dotsPerInchX = picture.dotsPerInchY = 0;
+    SetStatedResolution(picture, JfifDotsPerInch(info, info.X_density), JfifDotsPerInch(info, info.Y_density));
 
     if (maxSize.isValid()) {
         info.scale_num = 1;
@@ -450,11 +456,6 @@ bool GifCouldFill(QSize declared, qint64 fileBytes)
     return qint64(declared.width()) * declared.height() <= fileBytes * kMaxPixelsPerByte;
 }
 
-double ResolutionOf(int dotsPerMeter)
-{
-    return dotsPerMeter > 0 ? dotsPerMeter * 0.0254 : 0;
-}
-
 Picture DecodeWithQt(PictureBytes &bytes, const PicturePart &part)
 {
     LimitQtReaderAllocation();
@@ -486,12 +487,8 @@ Picture DecodeWithQt(PictureBytes &bytes, const PicturePart &part)
     picture.pixelSize = image.size();
     // Qt gives a picture without a stated resolution its default: that counts as none.
     const QImage plain(1, 1, QImage::Format_RGB32);
-    if (image.dotsPerMeterX() != plain.dotsPerMeterX() || image.dotsPerMeterY() != plain.dotsPerMeterY()) {
-        picture.dotsPerInchX = ResolutionOf(image.dotsPerMeterX());
-        picture.dotsPerInchY = ResolutionOf(image.dotsPerMeterY());
-        if (!(picture.dotsPerInchX > 0 && picture.dotsPerInchY > 0))
-            picture.dotsPerInchX = picture.dotsPerInchY = 0;
-    }
+    if (image.dotsPerMeterX() != plain.dotsPerMeterX() || image.dotsPerMeterY() != plain.dotsPerMeterY())
+        SetStatedResolution(picture, image.dotsPerMeterX() * 0.0254, image.dotsPerMeterY() * 0.0254);
     // Decoded whole, kept in part: the whole one goes at once.
     const QSize kept = PartKept(part, image.size(), picture.dotsPerInchX, picture.dotsPerInchY);
     picture.image = kept == image.size() ? std::move(image) : image.copy(QRect(QPoint(0, 0), kept));
