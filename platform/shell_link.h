@@ -94,8 +94,8 @@ public:
     /// written through a temporary and replaces an earlier one whole. Where the icon
     /// location is the program itself, the launcher's icon is the program's own, installed
     /// as a PNG in the user's icon folder (icons/hicolor/256x256/apps/quorvane.png in the
-    /// XDG data folder) and named by its path; it has no icon when that cannot be written. `remember` is kept
-    /// for the interface's sake; the object does not take the name on.
+    /// XDG data folder) and named by its path; it has no icon when that cannot be written.
+    /// `remember` is kept for the interface's sake; the object does not take the name on.
     /// Fails with E_INVALIDARG for an empty name or a link without a target,
     /// E_PATHNOTFOUND when the folder does not exist, E_ACCESSDENIED when it cannot be
     /// written, STG_E_WRITEFAULT when writing fails midway; nothing is left behind then.
