@@ -18,7 +18,6 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QIcon>
-#include <QImageReader>
 #include <QLabel>
 #include <QLocale>
 #include <QPixmap>
@@ -255,15 +254,6 @@ void FitFileList(QFileDialog &dialog)
     dialog.resize(dialog.width() + missing, dialog.height());
 }
 
-/// The picture's size in pixels from its file's header; a preview may have decoded it smaller.
-QSize SourceSize(const QString &path, const Picture &shown)
-{
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    const QSize size = reader.size();
-    return size.isValid() ? size : shown.image.size();
-}
-
 } // namespace
 
 void SetDialogHandlerForTesting(std::function<DialogAnswer(const DialogRequest &)> handler)
@@ -468,7 +458,8 @@ void TPicturePreview::ShowFile(const QString &path)
         return;
     }
     m_picture->setPixmap(QPixmap::fromImage(picture.image));
-    const QSize size = SourceSize(path, picture);
+    // The picture's own size: the preview may have decoded it smaller.
+    const QSize size = picture.pixelSize;
     m_size->setText(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()));
 }
 
