@@ -148,7 +148,8 @@ QSize TWallPaper::PartShown(QSize pixelSize, double dotsPerInchX, double dotsPer
 // False only where the control has grown (or the resolution changed) since the load.
 bool TWallPaper::HoldsEveryShownPixel() const
 {
-    const QSize needed = ShownPicturePart(m_image.PixelSize(), DeviceTileSize(m_image.NaturalSize()), DeviceArea());
+    const Picture &picture = m_image.GetPicture();
+    const QSize needed = PartShown(picture.pixelSize, picture.dotsPerInchX, picture.dotsPerInchY);
     const QSize held = m_image.Image().size();
     return held.width() >= needed.width() && held.height() >= needed.height();
 }
