@@ -328,7 +328,9 @@ QImage AllocateImage(int width, int height, QImage::Format format, qsizetype min
 {
     const int depth = QImage::toPixelFormat(format).bitsPerPixel();
     // QImage's alignment, 4 bytes.
-    const qsizetype bytesPerLine = (std::max(qsizetype(width) * depth / 8, minBytesPerLine) + 3) & ~qsizetype(3);
+    const auto aligned = [](qsizetype bytes) { return (bytes + 3) & ~qsizetype(3); };
+    const qsizetype plainLine = aligned(qsizetype(width) * depth / 8);
+    const qsizetype bytesPerLine = std::max(plainLine, aligned(minBytesPerLine));
     const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(height);
 #if defined(MADV_HUGEPAGE)
     constexpr std::size_t kHugePage = std::size_t(2) << 20;
@@ -345,7 +347,7 @@ QImage AllocateImage(int width, int height, QImage::Format format, qsizetype min
         }
     }
 #endif
-    if (bytesPerLine == ((qsizetype(width) * depth / 8 + 3) & ~qsizetype(3)))
+    if (bytesPerLine == plainLine)
         return QImage(width, height, format);
     void *pixels = std::malloc(bytes);
     if (pixels == nullptr)
