@@ -316,7 +316,13 @@ KeyLocation Locate(QByteArrayView bytes, const TIniKey &key)
     KeyLocation location;
     LineReader reader(bytes);
     bool inSection = false;
-    while (const std::optional<Line> line = reader.next()) {
+    for (;;) {
+        // Outside the key's section only a section's header matters.
+        if (!inSection)
+            reader.skipToPossibleSection();
+        const std::optional<Line> line = reader.next();
+        if (!line)
+            break;
         const Span text = TrimBlanks(data, line->content);
         if (const std::optional<Span> name = SectionName(data, text)) {
             if (inSection)
