@@ -85,17 +85,25 @@ void PaintRootGrey(Display *display)
     XSync(display, False);
 }
 
-// The previous run's window is gone and the root shows grey again along the row.
+// No window of the program's shows along the row: it is all one colour.
+bool RowBare(Display *display, int row)
+{
+    ImageHandle image = Grab(display, row, 1);
+    return image && OtherColours(image.get(), 0, 1).empty();
+}
+
+// The previous run's window is gone and the root shows grey again along the row; said on
+// standard error where it never does, for a start can't be timed then.
 bool WaitForBareRow(Display *display, int row)
 {
     const double start = Now();
     while (Now() - start < kTimeoutSeconds) {
         PaintRootGrey(display);
-        ImageHandle image = Grab(display, row, 1);
-        if (image && OtherColours(image.get(), 0, 1).empty())
+        if (RowBare(display, row))
             return true;
         Sleep(0.02);
     }
+    std::fprintf(stderr, "first_frame_probe: the screen never showed bare grey at row %d\n", row);
     return false;
 }
 
@@ -205,14 +213,7 @@ bool PressEscape(Display *display, pid_t child)
         return false;
     const std::string id = std::to_string(window);
     const char *command[] = {"xdotool", "windowfocus", id.c_str(), "key", "--clearmodifiers", "Escape", nullptr};
-    const pid_t xdotool = fork();
-    if (xdotool == 0) {
-        const int quiet = open("/dev/null", O_WRONLY);
-        dup2(quiet, STDOUT_FILENO);
-        dup2(quiet, STDERR_FILENO);
-        execvp(command[0], const_cast<char **>(command));
-        _exit(127);
-    }
+    const pid_t xdotool = Start(const_cast<char **>(command));
     int status = 0;
     waitpid(xdotool, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -220,10 +221,8 @@ bool PressEscape(Display *display, pid_t child)
 
 int TimeClose(Display *display, int row, char **command)
 {
-    if (!WaitForBareRow(display, row)) {
-        std::fprintf(stderr, "first_frame_probe: the screen never showed bare grey at row %d\n", row);
+    if (!WaitForBareRow(display, row))
         return 1;
-    }
     const pid_t child = Start(command);
     if (WaitForFrame(display, row, Now()) < 0) {
         Stop(child);
@@ -240,11 +239,8 @@ int TimeClose(Display *display, int row, char **command)
     double gone = -1, ended = -1;
     int status = 0;
     while (Now() - pressed < kTimeoutSeconds && ended < 0) {
-        if (gone < 0) {
-            ImageHandle image = Grab(display, row, 1);
-            if (image && OtherColours(image.get(), 0, 1).empty())
-                gone = Now();
-        }
+        if (gone < 0 && RowBare(display, row))
+            gone = Now();
         if (waitpid(child, &status, WNOHANG) == child)
             ended = Now();
         else
@@ -263,10 +259,8 @@ int TimeClose(Display *display, int row, char **command)
 
 int TimeFirstFrame(Display *display, int row, char **command)
 {
-    if (!WaitForBareRow(display, row)) {
-        std::fprintf(stderr, "first_frame_probe: the screen never showed bare grey at row %d\n", row);
+    if (!WaitForBareRow(display, row))
         return 1;
-    }
     const double start = Now();
     const pid_t child = Start(command);
     const double painted = WaitForFrame(display, row, start);
