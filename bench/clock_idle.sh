@@ -25,15 +25,6 @@ warmup=${WARMUP:-65}
 
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 
-# Whether a window covering the whole 1920x1080 screen is mapped, within a few seconds.
-wait_full_screen() {
-    for _ in $(seq 100); do
-        DISPLAY=$1 xwininfo -root -tree 2>/dev/null | grep -q ' 1920x1080+0+0 ' && return 0
-        sleep 0.05
-    done
-    return 1
-}
-
 write_clock_ini "$work/clock.ini" "$([[ $hours == 24 ]] && echo 1 || echo 0)"
 
 # Starts the clock on display $1; sets clock_pid and clock_name.

@@ -34,10 +34,7 @@ measure() {
     start_xvfb
     DISPLAY=$xvfb_display LANG=C.UTF-8 "$1" 1:1 "$ini" >/dev/null 2>&1 &
     pid=$!
-    for _ in $(seq 600); do
-        DISPLAY=$xvfb_display xwininfo -root -tree 2>/dev/null | grep -q ' 1920x1080+0+0 ' && break
-        sleep 0.05
-    done
+    wait_full_screen "$xvfb_display" 600 || true
     sleep "$settle"
     rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status")
     peak=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")

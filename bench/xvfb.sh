@@ -21,7 +21,17 @@ start_xvfb() {
     pids+=("$xvfb_pid")
 }
 
-# The peer both benchmarks measure the clock against.
+# Whether a window covering the whole 1920x1080 screen of display $1 is mapped within $2
+# checks 50 ms apart (default 100, five seconds).
+wait_full_screen() {
+    for _ in $(seq "${2:-100}"); do
+        DISPLAY=$1 xwininfo -root -tree 2>/dev/null | grep -q ' 1920x1080+0+0 ' && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# The running clock's peer; the first frame runs it for scale.
 peer_clock=(xclock -digital -update 1 -face 'Liberation Sans-300:bold' -strftime '%H:%M:%S')
 
 # Writes the settings of the clock as the benchmarks start it to $1: seconds shown, the
