@@ -31,22 +31,22 @@ program=${CLOCK_PROGRAM:-$build/quorvane}
 baseline=${BASELINE_PROGRAM:-}
 names=(ours)
 [[ $mode == close ]] || names+=(floor xclock)
-declare -A command=(
-    [ours]="$program 1:1 $work/clock.ini"
-    [floor]="$build/bench/qt_floor"
-)
+# Each program's command, in an array of its own so that a path may hold blanks.
+command_ours=("$program" 1:1 "$work/clock.ini")
+command_floor=("$build/bench/qt_floor")
+command_xclock=("${peer_clock[@]}")
 declare -A label=([ours]=$(basename "$program") [floor]="Qt alone" [xclock]=xclock [baseline]=baseline)
 if [[ -n $baseline ]]; then
     names+=(baseline)
-    command[baseline]="$baseline 1:1 $work/clock.ini"
+    command_baseline=("$baseline" 1:1 "$work/clock.ini")
 fi
 
-# Runs the probe for one program on its own display; the command's words are split on blanks.
+# Runs the probe for one program on its own display.
 declare -A display row
 probe_run() {
-    local name=$1 words
+    local name=$1
+    local -n words=command_$name
     shift
-    if [[ $name == xclock ]]; then words=("${peer_clock[@]}"); else read -ra words <<<"${command[$name]}"; fi
     DISPLAY=${display[$name]} LANG=C.UTF-8 "$probe" "$@" -- "${words[@]}"
 }
 
