@@ -14,9 +14,6 @@ struct CommandLine {
     std::uint8_t StartSeconds = 0;  ///< low 8 bits of the seconds read leniently
     QString SettingsFile;           ///< the second parameter as given, quotes already dropped
     bool HasSettingsFile = false;   ///< only with a colon in the joined text and two parameters
-
-    /// Whether the start mark asks for the clock at once: either part non-zero.
-    bool StartsClockDirectly() const { return StartMinutes > 0 || StartSeconds > 0; }
 };
 
 /// Reads the parameters as the platform split them (without the program's own name). Any
