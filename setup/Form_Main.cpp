@@ -249,7 +249,6 @@ void TfrmConfig::BuildColorBox()
     btTextColor = MakeButton(gbColor, "btTextColor", "Text color", {236, 14, kColorButtonWidth, 26});
     btNumColor = MakeButton(gbColor, "btNumColor", "Number color", {236, 46, kColorButtonWidth, 26});
     btLoadImage = MakeButton(gbColor, "btLoadImage", "Background", {236, 78, kColorButtonWidth, 26});
-    FitColorButtons();
 
     edtSplashScreenFile = MakeEdit(gbColor, "edtSplashScreenFile", {8, 108, 222, 22});
     edtSplashScreenFile->hide();
