@@ -272,8 +272,8 @@ QString InstallProgramIcon()
     return path;
 }
 
-// The program's own icon location (icon index 0 of itself) becomes its installed icon; any
-// other is written as the caller gave it.
+// An icon in the program's own file becomes its installed icon; any other location is
+// written as the caller gave it.
 QString LauncherIcon(const QString &iconLocation)
 {
     return iconLocation == ProgramFilePath() ? InstallProgramIcon() : iconLocation;
