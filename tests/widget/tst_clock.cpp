@@ -15,6 +15,7 @@
 #include "settings/vaksys.h"
 #include "tests/common/files.h"
 #include "tests/common/message_boxes.h"
+#include "tests/common/on_screen.h"
 #include "tests/common/pictures.h"
 #include "tests/common/process_memory.h"
 
@@ -120,12 +121,6 @@ void WritePicture(const QString &path, int side, QColor colour = Qt::darkCyan)
     QImage image(side, side, QImage::Format_RGB32);
     image.fill(colour);
     QVERIFY(image.save(path, "PNG"));
-}
-
-// The window as it is on the screen, not rendered afresh.
-QImage OnScreen(QWidget *window)
-{
-    return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 int CountPixels(const QImage &image, QRgb colour)

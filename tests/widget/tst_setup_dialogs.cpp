@@ -11,6 +11,7 @@
 #include "setup/controls.h"
 #include "tests/common/message_boxes.h"
 #include "tests/common/modal_worker.h"
+#include "tests/common/on_screen.h"
 
 #include <QColorDialog>
 #include <QComboBox>
@@ -607,9 +608,7 @@ void tst_SetupDialogs::unreadableChoiceLeavesNoTraceOfTheOldPicture()
     const auto window = createWindow();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     const QRect preview(window->WallPaper1->mapTo(window.get(), QPoint(0, 0)), window->WallPaper1->size());
-    const auto shownPreview = [&] {
-        return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32).copy(preview);
-    };
+    const auto shownPreview = [&] { return OnScreen(window.get()).copy(preview); };
     QTRY_COMPARE(shownPreview().pixel(1, 1), magenta);
 
     answerDialogs([&](const DialogRequest &) { return ChoseFile(notes.fileName()); });

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/pixels_per_inch.h"
 #include "platform/wallpaper.h"
+#include "tests/common/on_screen.h"
 
 #include <QLabel>
 #include <QPaintEvent>
@@ -252,8 +253,7 @@ void TestWallPaper::failedLoadRedrawsTheWholeControl()
     QVERIFY(QTest::qWaitForWindowExposed(&parent));
     QTRY_VERIFY(wallPaper->paints > 0);
     QVERIFY(wallPaper->testAttribute(Qt::WA_OpaquePaintEvent));
-    const auto onScreen = [&] { return parent.screen()->grabWindow(parent.winId()).toImage().convertToFormat(QImage::Format_RGB32); };
-    QCOMPARE(onScreen().pixel(3, 3), PositionPicture(8, 8).pixel(3, 3));
+    QCOMPARE(OnScreen(&parent).pixel(3, 3), PositionPicture(8, 8).pixel(3, 3));
 
     const int paints = wallPaper->paints;
     QVERIFY(!wallPaper->AdvImage()->LoadFromFile(path));
@@ -261,7 +261,7 @@ void TestWallPaper::failedLoadRedrawsTheWholeControl()
     QVERIFY(!wallPaper->testAttribute(Qt::WA_OpaquePaintEvent));
     QTRY_VERIFY(wallPaper->paints > paints);
     QCOMPARE(wallPaper->lastExposed, wallPaper->rect());
-    const QImage shown = onScreen();
+    const QImage shown = OnScreen(&parent);
     for (int y = 0; y < shown.height(); ++y)
         for (int x = 0; x < shown.width(); ++x)
             if (shown.pixel(x, y) != kBehind)
