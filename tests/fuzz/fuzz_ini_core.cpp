@@ -6,18 +6,9 @@
 #include "tests/fuzz/fuzz_support.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
-
-void Require(bool condition, const char *what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "fuzz_ini_core: %s\n", what);
-        std::abort();
-    }
-}
 
 const QList<TIniKey> &Keys()
 {

@@ -7,40 +7,13 @@
 
 #include "tests/fuzz/fuzz_support.h"
 
-#include <QFile>
-
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-
-namespace {
-
-void Require(bool condition, const char *what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "fuzz_ini_differential: %s\n", what);
-        std::abort();
-    }
-}
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    Require(file.open(QIODevice::ReadOnly), "cannot read the file back");
-    return file.readAll();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     const QString path = FuzzFolder("fuzz_ini_differential").filePath(QStringLiteral("fuzz.ini"));
-    {
-        QFile file(path);
-        Require(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size(),
-                "cannot write the file");
-    }
+    WriteWhole(path, bytes);
     const QList<TIniKey> keys{{"T", "K"}, {"T", "N"}, {"S", "B"}, {"s", "k"}, {"", ""}, {"S", "K"}};
     const QList<std::optional<QString>> core = ReadIniValues(bytes, keys);
     const TIniFile file(path);
@@ -55,6 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     QByteArray written = bytes;
     Require(ApplyIniWrite(written, {"S", "K"}, "new"), "the core refused a plain write");
     TIniFile(path).WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("new"));
-    Require(ReadAll(path) == written, "TIniFile wrote other bytes than the core");
+    Require(ReadWhole(path) == written, "TIniFile wrote other bytes than the core");
     return 0;
 }

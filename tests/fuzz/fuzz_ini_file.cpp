@@ -6,32 +6,15 @@
 #include "tests/fuzz/fuzz_support.h"
 
 #include <QByteArray>
-#include <QFile>
 
 #include <cstdint>
 #include <cstdlib>
-
-namespace {
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        std::abort();
-    return file.readAll();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QString path = FuzzFolder("fuzz_ini_file").filePath(QStringLiteral("fuzz.ini"));
     const QByteArray before(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(before) != before.size())
-            std::abort();
-    }
+    WriteWhole(path, before);
 
     TIniFile ini(path);
     const QString other = ini.ReadString(QStringLiteral("T"), QStringLiteral("K"), QStringLiteral("<none>"));
@@ -42,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     ini.ValueExists(QStringLiteral("S"), QStringLiteral("K"));
 
     ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("new"));
-    const QByteArray after = ReadAll(path);
+    const QByteArray after = ReadWhole(path);
 
     // The write replaced at most the rest of one line: no line end of the old file is gone.
     const QByteArrayView replaced = ChangedPart(before, after);

@@ -12,18 +12,9 @@
 #include <QByteArray>
 #include <QFile>
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
-
-void Require(bool condition, const char *what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "fuzz_read_font: %s\n", what);
-        std::abort();
-    }
-}
 
 void WriteSettings(const QString &path, const QByteArray &value)
 {
