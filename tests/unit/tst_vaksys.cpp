@@ -456,13 +456,13 @@ void tst_Vaksys::canonicalFileSavesUnchanged()
 
 void tst_Vaksys::saveWritesWhatKeyByKeyWritesWould_data()
 {
-    QTest::addColumn<QString>("fixture"); // under tests/data; empty: no file yet
+    QTest::addColumn<QString>("fixture"); // under tests/data/settings; empty: no file yet
     QTest::newRow("no file") << "";
-    QTest::newRow("every key") << "settings/full.ini";
-    QTest::newRow("another program's sections") << "settings/foreign.ini";
-    QTest::newRow("names in lower case") << "settings/lowercase.ini";
-    QTest::newRow("foreign lines, mixed line ends") << "ini/foreign_lines.ini";
-    QTest::newRow("Windows-1252 text") << "settings/windows1252.ini";
+    QTest::newRow("every key") << "full.ini";
+    QTest::newRow("another program's sections") << "foreign.ini";
+    QTest::newRow("names in lower case") << "lowercase.ini";
+    QTest::newRow("foreign lines, mixed line ends") << "../ini/foreign_lines.ini";
+    QTest::newRow("Windows-1252 text") << "windows1252.ini";
 }
 
 void tst_Vaksys::saveWritesWhatKeyByKeyWritesWould()
@@ -473,10 +473,8 @@ void tst_Vaksys::saveWritesWhatKeyByKeyWritesWould()
     const QString saved = m_dir->filePath(QStringLiteral("saved.ini"));
     const QString keyByKey = m_dir->filePath(QStringLiteral("key-by-key.ini"));
     if (!fixture.isEmpty()) {
-        QVERIFY(QFile::copy(QStringLiteral(QUORVANE_TEST_DATA "/") + fixture, saved));
-        QVERIFY(QFile::copy(QStringLiteral(QUORVANE_TEST_DATA "/") + fixture, keyByKey));
-        QFile::setPermissions(saved, QFile::ReadOwner | QFile::WriteOwner);
-        QFile::setPermissions(keyByKey, QFile::ReadOwner | QFile::WriteOwner);
+        copyFixture(fixture, saved);
+        copyFixture(fixture, keyByKey);
     }
     TVakConfig config;
     config.SettingsFile = saved;
