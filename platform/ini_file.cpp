@@ -99,13 +99,19 @@ void TIniFile::WriteString(const QString &section, const QString &ident, const Q
 
 TMemIniFile::TMemIniFile(QString fileName, const QList<TIniKey> &readAhead)
     : TCustomIniFile(std::move(fileName)), m_source(std::make_unique<TIniFileSource>(FileName())),
-      m_unreadable(m_source->unreadable()), m_aheadKeys(readAhead)
+      m_aheadKeys(readAhead)
 {
     if (!m_aheadKeys.isEmpty())
         m_aheadValues = ReadIniValues(Bytes(), m_aheadKeys);
 }
 
 TMemIniFile::~TMemIniFile() = default;
+
+bool TMemIniFile::Unreadable() const
+{
+    // A file that could not be read is never written over, so it stays the source.
+    return m_source && m_source->unreadable();
+}
 
 QByteArrayView TMemIniFile::Bytes() const
 {
@@ -114,30 +120,28 @@ QByteArrayView TMemIniFile::Bytes() const
 
 std::optional<QString> TMemIniFile::ReadValue(const TIniKey &key) const
 {
-    const qsizetype ahead = m_aheadKeys.indexOf(key);
-    if (ahead >= 0)
+    // The values read ahead are the file's, good until the first write.
+    if (const qsizetype ahead = m_aheadKeys.indexOf(key); m_source && ahead >= 0)
         return m_aheadValues[ahead];
     return ReadIniValue(Bytes(), key);
 }
 
 void TMemIniFile::WriteString(const QString &section, const QString &ident, const QString &value)
 {
-    if (m_unreadable)
+    if (Unreadable())
         RaiseUnableToWrite();
     if (m_source) {
         // Copied, not kept mapped: the file is about to be replaced or written over.
         m_bytes = m_source->bytes().toByteArray();
         m_source.reset();
     }
-    m_aheadKeys.clear();
-    m_aheadValues.clear();
     if (!ApplyIniWrite(m_bytes, TIniKey{section, ident}, value))
         RaiseUnableToWrite();
 }
 
 void TMemIniFile::UpdateFile()
 {
-    if (m_unreadable)
+    if (Unreadable())
         RaiseUnableToWrite();
     const QByteArray bytes = m_source ? m_source->bytes().toByteArray() : m_bytes;
     if (CommitFiles({TFileContent{FileName(), bytes}}, TInPlace::WhereNeeded))

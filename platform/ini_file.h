@@ -87,11 +87,11 @@ protected:
     std::optional<QString> ReadValue(const TIniKey &key) const override;
 
 private:
+    bool Unreadable() const;
     QByteArrayView Bytes() const;
 
     std::unique_ptr<TIniFileSource> m_source; ///< the file as read, until the first write
     QByteArray m_bytes;               ///< the content after the first write
-    bool m_unreadable = false;
     QList<TIniKey> m_aheadKeys;
     QList<std::optional<QString>> m_aheadValues;
 };
